@@ -7,6 +7,7 @@
 //     parenthesised groups, asterisks on overflow, format reversion. Every line
 //     of the result ends with '\n'.
 //   std::string list_lines(std::initializer_list<FVal> items)
+//   std::string list_lines(std::span<const FVal> items)
 //     A list-directed write: leading blank, integers in 12 columns, doubles as
 //     G25.16 with a three-digit exponent, the 80-column wrap.
 // No communication.
@@ -37,3 +38,4 @@ struct FVal {
 std::string fmt_lines(std::string_view format, std::span<const FVal> values);
 std::string fmt_lines(std::string_view format, std::initializer_list<FVal> values = {});
 std::string list_lines(std::initializer_list<FVal> items);
+std::string list_lines(std::span<const FVal> items);

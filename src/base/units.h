@@ -5,6 +5,7 @@
 //   void write_fmt(int unit, std::string_view format, std::initializer_list<FVal> values)
 //   void write_fmt(int unit, std::string_view format, std::span<const FVal> values)
 //   void write_list(int unit, std::initializer_list<FVal> items)
+//   void write_list(int unit, std::span<const FVal> items)
 //     Format and write in one step.
 //   void log_set_rank(int my_id)
 //     Names the log file "MPI" + rank in four digits + ".d" (e.g. MPI0007.d).
@@ -22,5 +23,6 @@ void write_text(int unit, std::string_view text);
 void write_fmt(int unit, std::string_view format, std::initializer_list<FVal> values = {});
 void write_fmt(int unit, std::string_view format, std::span<const FVal> values);
 void write_list(int unit, std::initializer_list<FVal> items);
+void write_list(int unit, std::span<const FVal> items);
 void log_set_rank(int my_id);
 void log_close();

@@ -1,0 +1,133 @@
+// RANMAR generator of the process: state block, draws, seeding, state file.
+// Trailing blanks of a file name are ignored.
+//   Raset1 raset1
+//     the process's state, zero until seeded or restored
+//   void ranmar(double& x) / double rmafun()
+//     one step of the generator; the next number in [0, 1), a multiple of 2^-24
+//   void rmaset(int32_t iout, int32_t iud, int32_t iseed1, int32_t iseed2, const std::string& fname)
+//     continues from the state file fname when it exists, else seeds from
+//     0 <= iseed1 <= 31328, 0 <= iseed2 <= 30081 (other seeds stop the process)
+//   void rmasave(int32_t iunit, const std::string& fname)
+//     rewrites fname with the state as its one 808-byte record
+//   void rmaread(int32_t iunit, const std::string& fname)
+//     reads the state back from the first record of fname
+// No communication.
+#include "base/ranmar.h"
+
+#include <string>
+
+#include "base/constants.h"
+#include "base/recfile.h"
+#include "base/stop.h"
+#include "base/units.h"
+
+Raset1 raset1;
+
+namespace {
+
+// All quantities of the step are multiples of 2^-24, so every operation on
+// them is exact in double arithmetic.
+constexpr double two24 = 16777216.0;
+constexpr double c_seed = 362436.0 / two24;
+constexpr double cd_seed = 7654321.0 / two24;
+constexpr double cm_seed = 16777213.0 / two24;
+constexpr int32_t nlag = 97;
+constexpr int32_t i97_seed = 97;
+constexpr int32_t j97_seed = 33;
+constexpr int32_t nbits = 24;
+
+constexpr int32_t iseed1_max = 31328;
+constexpr int32_t iseed2_max = 30081;
+
+// The information lines go to the console for every unit above 5.
+constexpr int32_t iout_min = 6;
+// Units below this one are reserved for the console and the like.
+constexpr int32_t iud_min = 8;
+
+double step() {
+  double uni = raset1.u(raset1.i97) - raset1.u(raset1.j97);
+  if (uni < 0.0) uni = uni + 1.0;
+  raset1.u(raset1.i97) = uni;
+  raset1.i97 = raset1.i97 - 1;
+  if (raset1.i97 == 0) raset1.i97 = nlag;
+  raset1.j97 = raset1.j97 - 1;
+  if (raset1.j97 == 0) raset1.j97 = nlag;
+  raset1.c = raset1.c - raset1.cd;
+  if (raset1.c < 0.0) raset1.c = raset1.c + raset1.cm;
+  uni = uni - raset1.c;
+  if (uni < 0.0) uni = uni + 1.0;
+  return uni;
+}
+
+// Trailing blanks are not part of a file name.
+std::string file_name(const std::string& fname) {
+  return fname.substr(0, fname.find_last_not_of(' ') + 1);
+}
+
+[[noreturn]] void seeds_not_allowed(int32_t iseed1, int32_t iseed2) {
+  write_list(iuo, {"RMASET: Seeds not allowed!"});
+  write_list(iuo, {"ISEED1,ISEED2 =", iseed1, iseed2});
+  stop_run("RMASET: Seeds not allowed!");
+}
+
+void continue_from_file(int32_t iout, int32_t iud, const std::string& fname) {
+  if (iout >= iout_min) write_list(iuo, {"MARSAGLIA CONTINUATION."});
+  if (iud < iud_min) stop_run("RMASET: Error in continuation IUD.");
+  rec_read(iud, file_name(fname), {{&raset1, sizeof(Raset1)}});
+}
+
+// Fills the lag table bit by bit, most significant bit first, from two
+// lagged generators mod 179 and one linear congruential generator mod 169.
+void seed_state(int32_t iseed1, int32_t iseed2) {
+  const int32_t ij = iseed1 + 1801;
+  const int32_t kl = iseed2 + 9373;
+  int32_t i = ((ij / 177) % 177) + 2;
+  int32_t j = (ij % 177) + 2;
+  int32_t k = ((kl / 169) % 178) + 1;
+  int32_t l = kl % 169;
+  for (int32_t ii = 1; ii <= nlag; ++ii) {
+    double s = 0.0;
+    double t = 0.5;
+    for (int32_t bit = 1; bit <= nbits; ++bit) {
+      const int32_t m = (((i * j) % 179) * k) % 179;
+      i = j;
+      j = k;
+      k = m;
+      l = (53 * l + 1) % 169;
+      if ((l * m) % 64 >= 32) s = s + t;
+      t = 0.5 * t;
+    }
+    raset1.u(ii) = s;
+  }
+  raset1.c = c_seed;
+  raset1.cd = cd_seed;
+  raset1.cm = cm_seed;
+  raset1.i97 = i97_seed;
+  raset1.j97 = j97_seed;
+}
+
+}  // namespace
+
+void ranmar(double& x) { x = step(); }
+
+double rmafun() { return step(); }
+
+void rmaset(int32_t iout, int32_t iud, int32_t iseed1, int32_t iseed2, const std::string& fname) {
+  if (file_exists(file_name(fname))) {
+    continue_from_file(iout, iud, fname);
+    return;
+  }
+  if (iseed1 < 0 || iseed1 > iseed1_max || iseed2 < 0 || iseed2 > iseed2_max) {
+    seeds_not_allowed(iseed1, iseed2);
+  }
+  if (iout >= iout_min) write_list(iuo, {"RANMAR INITIALIZED."});
+  seed_state(iseed1, iseed2);
+}
+
+void rmasave(int32_t iunit, const std::string& fname) {
+  rec_rewrite(iunit, file_name(fname), {{&raset1, sizeof(Raset1)}});
+}
+
+void rmaread(int32_t iunit, const std::string& fname) {
+  rec_read(iunit, file_name(fname), {{&raset1, sizeof(Raset1)}});
+}

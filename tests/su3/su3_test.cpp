@@ -1,0 +1,175 @@
+// Tests of the SU(3) matrix algebra against an independent complex reading.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "su3/su3.h"
+#include "su3_testing.h"
+
+using namespace su3test;
+
+namespace {
+
+constexpr double tol = 1e-14;
+
+void expect_identity_exactly(const double* a) {
+  for (int k = 0; k < su3_nel; ++k) EXPECT_EQ(a[k], (k == 0 || k == 4 || k == 8) ? 1.0 : 0.0) << k;
+}
+
+void expect_equal(const double* a, const double* b) {
+  for (int k = 0; k < su3_nel; ++k) EXPECT_EQ(a[k], b[k]) << k;
+}
+
+}  // namespace
+
+TEST(Su3, InitSetsZeroAndIdentity) {
+  double a[su3_nel];
+  for (double& x : a) x = 3.5;
+  su3init1(a);
+  expect_identity_exactly(a);
+  su3init0(a);
+  for (double x : a) EXPECT_EQ(x, 0.0);
+}
+
+TEST(Su3, CopyGoesFromFirstToSecond) {
+  std::mt19937_64 gen(1);
+  double a[su3_nel], b[su3_nel], a0[su3_nel];
+  random_matrix(gen, a);
+  random_matrix(gen, b);
+  su3copy_m_m(a, a0);
+  su3copy_m_m(a, b);
+  expect_equal(a, a0);
+  expect_equal(b, a0);
+}
+
+TEST(Su3, AdditionsAccumulateIntoFirst) {
+  std::mt19937_64 gen(2);
+  double a[su3_nel], b[su3_nel], sum[su3_nel], scaled[su3_nel];
+  random_matrix(gen, a);
+  random_matrix(gen, b);
+  su3copy_m_m(a, sum);
+  su3add_m_m(sum, b);
+  su3copy_m_m(a, scaled);
+  su3addb_m_m(scaled, b, -2.5);
+  for (int k = 0; k < su3_nel; ++k) {
+    EXPECT_EQ(sum[k], a[k] + b[k]);
+    EXPECT_EQ(scaled[k], a[k] + -2.5 * b[k]);
+  }
+  su3copy_m_m(a, b);
+  su3add_m_m(a, a);  // coinciding arguments
+  for (int k = 0; k < su3_nel; ++k) EXPECT_EQ(a[k], 2.0 * b[k]);
+}
+
+TEST(Su3, ProductsMatchComplexArithmetic) {
+  std::mt19937_64 gen(3);
+  for (int n = 0; n < 20; ++n) {
+    double a[su3_nel], b[su3_nel], c[su3_nel];
+    random_matrix(gen, a);
+    random_matrix(gen, b);
+    const Cmat ca = to_cmat(a), cb = to_cmat(b);
+    su3mult_m_m_m(a, b, c);
+    EXPECT_LT(max_diff(to_cmat(c), cmul(ca, cb)), tol);
+    su3mult_m_mh_m(a, b, c);
+    EXPECT_LT(max_diff(to_cmat(c), cmul(ca, dagger(cb))), tol);
+    su3mult_mh_mh_m(a, b, c);
+    EXPECT_LT(max_diff(to_cmat(c), cmul(dagger(ca), dagger(cb))), tol);
+  }
+}
+
+TEST(Su3, IdentityFactorsAreExact) {
+  std::mt19937_64 gen(4);
+  double one[su3_nel], a[su3_nel], ah[su3_nel], c[su3_nel];
+  su3init1(one);
+  random_matrix(gen, a);
+  from_cmat(dagger(to_cmat(a)), ah);
+  su3mult_m_m_m(one, a, c);
+  expect_equal(c, a);
+  su3mult_m_m_m(a, one, c);
+  expect_equal(c, a);
+  su3mult_m_mh_m(a, one, c);
+  expect_equal(c, a);
+  su3mult_m_mh_m(one, a, c);
+  expect_equal(c, ah);
+  su3mult_mh_mh_m(one, a, c);
+  expect_equal(c, ah);
+  su3mult_mh_mh_m(a, one, c);
+  expect_equal(c, ah);
+}
+
+TEST(Su3, MatrixTimesItsConjugateIsIdentity) {
+  std::mt19937_64 gen(5);
+  double u[su3_nel], c[su3_nel];
+  random_su3(gen, u);
+  su3mult_m_mh_m(u, u, c);  // the same matrix as both factors
+  Cmat one{};
+  for (int r = 0; r < 3; ++r) one[r][r] = 1.0;
+  EXPECT_LT(max_diff(to_cmat(c), one), tol);
+}
+
+TEST(Su3, ReunitOfIdentityIsExact) {
+  double u[su3_nel];
+  su3init1(u);
+  su3reunit(u);
+  expect_identity_exactly(u);
+}
+
+TEST(Su3, ReunitFixesThePhaseOfColumnTwo) {
+  double u[su3_nel];
+  su3init1(u);
+  const cplx phase = std::polar(1.0, 0.7);
+  u[8] = phase.real();
+  u[17] = phase.imag();
+  su3reunit(u);
+  const Cmat m = to_cmat(u);
+  EXPECT_LT(std::abs(det(m) - 1.0), tol);
+  for (int r = 0; r < 3; ++r) {
+    EXPECT_EQ(m[r][0], cplx(r == 0 ? 1.0 : 0.0, 0.0));
+    EXPECT_EQ(m[r][1], cplx(r == 1 ? 1.0 : 0.0, 0.0));
+  }
+  EXPECT_LT(std::abs(m[2][2] - 1.0), tol);
+}
+
+TEST(Su3, ReunitIgnoresColumnTwo) {
+  std::mt19937_64 gen(6);
+  double u[su3_nel], v[su3_nel];
+  random_matrix(gen, u);
+  su3copy_m_m(u, v);
+  for (int k : {2, 5, 8, 11, 14, 17}) v[k] = 100.0 * k;
+  su3reunit(u);
+  su3reunit(v);
+  expect_equal(u, v);
+}
+
+TEST(Su3, ReunitOrthonormalisesColumnsZeroAndOne) {
+  std::mt19937_64 gen(7);
+  double u[su3_nel];
+  random_su3(gen, u);
+  Cmat m = to_cmat(u);
+  Cmat bent = m;
+  for (int r = 0; r < 3; ++r) {
+    bent[r][0] = 2.5 * m[r][0];
+    bent[r][1] = 0.7 * m[r][1] + cplx(0.3, -0.4) * m[r][0];
+  }
+  double v[su3_nel];
+  from_cmat(bent, v);
+  su3reunit(v);
+  EXPECT_LT(max_diff(to_cmat(v), m), 1e-13);  // back to the SU(3) matrix
+}
+
+TEST(Su3, ReunitOfRandomMatricesGivesSu3) {
+  std::mt19937_64 gen(8);
+  for (int n = 0; n < 100; ++n) {
+    double u[su3_nel];
+    random_matrix(gen, u);
+    const Cmat before = to_cmat(u);
+    su3reunit(u);
+    const Cmat m = to_cmat(u);
+    EXPECT_LT(unitarity_error(u), tol);
+    EXPECT_LT(std::abs(det(m) - 1.0), tol);
+    // Column 0 keeps its direction: its overlap with the old one is real and positive.
+    cplx overlap = 0.0;
+    for (int r = 0; r < 3; ++r) overlap += std::conj(m[r][0]) * before[r][0];
+    EXPECT_LT(std::abs(overlap.imag()), tol);
+    EXPECT_GT(overlap.real(), 0.0);
+  }
+}
