@@ -1,0 +1,29 @@
+// Driver of the action check's failure path, run as 54 processes by
+// actfail.sh: identity start, one passing check, then a corrupted act on
+// rank 5 so that the second check must stop every process. Reaching the end
+// means the check did not stop: the driver then exits 0, which the script
+// treats as a failure.
+#include <mpi.h>
+
+#include "gauge/action.h"
+#include "gauge/blocks.h"
+#include "gauge/coupling.h"
+#include "gauge_model.h"
+
+int main(int argc, char** argv) {
+  MPI_Init(&argc, &argv);
+  const int my_id = gmodel::my_rank();
+  gmodel::build_layout(my_id);
+  tevak_iba_mpi(my_id);
+  gmodel::ordered_start();
+  tevak_act_mpi(true, my_id);
+  double actdif = 0.0;
+  double actsum1 = 0.0;
+  double actsum2 = 0.0;
+  tevak_actdif_mpi(actdif, actsum1, actsum2, my_id);
+  constexpr int corrupted_rank = 5;
+  if (my_id == corrupted_rank) tevak.act += 0.75;
+  tevak_actdif_mpi(actdif, actsum1, actsum2, my_id);
+  MPI_Finalize();
+  return 0;
+}
