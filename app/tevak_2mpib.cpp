@@ -1,8 +1,6 @@
-// The simulation's main program: 54 MPI processes, no arguments.
-#include <mpi.h>
+// tevak_2mpib: the simulation's main program, run as 54 MPI processes.
+//   int main()   runs tevak_2mpib (run/mainprog.h); reads no arguments
+// Communicates (through tevak_2mpib).
+#include "run/mainprog.h"
 
-int main(int argc, char** argv) {
-  MPI_Init(&argc, &argv);
-  MPI_Finalize();
-  return 0;
-}
+int main() { return tevak_2mpib(); }

@@ -1,11 +1,17 @@
 // Ending a process.
+//   void write_stop_text(const char* text)
+//     flushes the console, then writes text and its line end on the error
+//     stream in one write, so the texts of many processes do not interleave
 //   [[noreturn]] void stop_run(const char* text)
-//     Fatal stop: flushes the console, writes text and a line end on the error
-//     stream (nothing when text is null) and exits with status 1, so a batch
-//     system sees the failure. Does not touch MPI: callers finalise or abort first.
-// No communication.
+//     Fatal stop: write_stop_text (nothing when text is null), then exit with
+//     status 1, so a batch system sees the failure.
+// MPI is not touched here. A routine that finalises MPI on a fatal path
+// writes its stop text first: the launcher ends the whole job as soon as the
+// first process exits with status 1, and a text written after finalising
+// could be lost. No communication.
 #pragma once
 
 inline constexpr int exit_fatal = 1;
 
+void write_stop_text(const char* text);
 [[noreturn]] void stop_run(const char* text);

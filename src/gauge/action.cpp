@@ -73,8 +73,9 @@ std::array<FVal, sizeof...(I)> as_values(const double* a, std::index_sequence<I.
   write_fmt(iulog, "(' Relative error actdif, eps:',2G16.7,/)", {actdif, eps});
   if (my_id == 0) write_fmt(iuo, "('tevak_actdif_mpi: stop.')");
   log_close();
+  write_stop_text("tevak_actdif_mpi: action discrepancies.");  // before finalising: see stop.h
   MPI_Finalize();
-  stop_run("tevak_actdif_mpi: action discrepancies.");
+  stop_run(nullptr);
 }
 
 }  // namespace

@@ -58,8 +58,9 @@ bool face_counts_complete(const Counts& ipfbcnt1, const Counts& ipfbcnt2, const 
   write_fmt(iuo, "(1X,'ipfbcnt2:',4I9)", {ipfbcnt2(1), ipfbcnt2(2), ipfbcnt2(3)});
   write_fmt(iuo, "(1X,'ipbbcnt1:',4I9)", {ipbbcnt1(1), ipbbcnt1(2), ipbbcnt1(3)});
   write_fmt(iuo, "(1X,'ipbbcnt2:',4I9)", {ipbbcnt2(1), ipbbcnt2(2), ipbbcnt2(3)});
+  write_stop_text("cblat_init: lstop.");  // before finalising: see stop.h
   MPI_Finalize();
-  stop_run("cblat_init: lstop.");
+  stop_run(nullptr);
 }
 
 }  // namespace

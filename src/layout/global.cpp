@@ -40,8 +40,9 @@ void fourierk1mpi(int32_t /*iuo*/, bool lglob, const int32_t* nla_full, int32_t 
                   int32_t mxs, int32_t my_id, const double* fr, const double* fi, double& sumr,
                   double& sumi) {
   if (ndimf != ndimf_required) {
+    write_stop_text("fourierk1: ndimf.ne.3.");  // before finalising: see stop.h
     MPI_Finalize();
-    stop_run("fourierk1: ndimf.ne.3.");
+    stop_run(nullptr);
   }
   sumr = 0.0;
   sumi = 0.0;

@@ -21,10 +21,9 @@ grep -c '^ tevak_actdif_mpi: see MPI\*\.d\.$' out | grep -qx 1 || fail "console:
 grep -c '^tevak_actdif_mpi: stop\.$' out | grep -qx 1 || fail "console: stop line"
 grep -B1 '^ tevak_actdif_mpi: see MPI\*\.d\.$' out | head -1 | grep -qx '' || fail "console: no empty line before the see line"
 
-# The stop text. The launcher ends the job as soon as the first process
-# exits with status 1, so not every process may get to write it; the log
-# files, closed before MPI is finalised, show that all of them stopped.
-grep -q '^tevak_actdif_mpi: action discrepancies\.$' err || fail "no stop text"
+# Every process writes the stop text before it finalises, so all 54 arrive
+# although the launcher ends the job when the first process exits.
+grep -c '^tevak_actdif_mpi: action discrepancies\.$' err | grep -qx 54 || fail "not 54 stop texts"
 
 # Every log file holds the same full report.
 cat >want_head <<'TXT'

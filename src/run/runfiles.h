@@ -1,0 +1,34 @@
+// Names and file operations of the process's own run files.
+//   std::string pidname(int32_t my_id)
+//     the status files' stem: "pid" + rank as I4.4 (pid0007)
+//   std::string temp_name(const std::string& fname)
+//     fname + ".new": where a status file is prepared before it replaces fname
+//   void fsync_file(int unit, const std::string& fname)
+//     forces a closed file's contents to disk
+//   void fsync_dir()
+//     forces the working directory's entries (renames, removals) to disk
+//   void rename_file(int unit, const std::string& from, const std::string& to)
+//     atomic replacement of `to`
+//   void remove_file(int unit, const std::string& fname)
+//     removes fname if present
+//   int64_t rec_complete_end(int unit, const std::string& fname)
+//     the byte offset just after the last whole record of a record file read
+//     from its start (0 when the file is empty or missing)
+//   int64_t file_size(int unit, const std::string& fname)
+//   void truncate_file(int unit, const std::string& fname, int64_t length)
+// A failed operation ends the process like a failed record-file operation
+// (base/recfile.h): message naming operation, unit and file, exit status 1.
+// No communication.
+#pragma once
+#include <cstdint>
+#include <string>
+
+std::string pidname(int32_t my_id);
+std::string temp_name(const std::string& fname);
+void fsync_file(int unit, const std::string& fname);
+void fsync_dir();
+void rename_file(int unit, const std::string& from, const std::string& to);
+void remove_file(int unit, const std::string& fname);
+int64_t rec_complete_end(int unit, const std::string& fname);
+int64_t file_size(int unit, const std::string& fname);
+void truncate_file(int unit, const std::string& fname, int64_t length);

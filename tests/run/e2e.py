@@ -1,0 +1,550 @@
+#!/usr/bin/env python3
+"""Whole runs of tevak_2mpib (a short build) under the 54-process launcher.
+
+Usage: e2e.py CASE EXE MPIRUN54 WORKDIR NREQ NEQUI NRPT NMEAS NSW
+
+Cases:
+  fresh     a fresh run: console text, progress line, every file's size and
+            framing, data series against the console; kept as the reference
+  continue  a run killed after a finished repetition, a torn data record,
+            then started again: every record equals the reference's record
+            of the same irpt and all repetitions are present
+  commit_kill  the same, killed while the processes commit their status
+            files, so that some record one repetition more than others
+  finished  a start after all repetitions stops with the two finishing lines
+  beta1     a .par whose beta1 differs in its last bit stops with its message
+            (on every process, and on one process only)
+  bak       "SU3LGT.bak" stops a fresh and a continued start
+  np27      27 processes stop with "n_proc.ne.2*msmpi"
+  faults    processes that disagree end together: a missing .par, a missing
+            .asu3, a missing data file (no process commits); status rewrites
+            cut off by a crash are completed at the next start
+Each case works in WORKDIR/CASE; all but fresh and np27 start from the
+reference that fresh leaves in WORKDIR/fresh.
+"""
+import glob
+import os
+import re
+import shutil
+import signal
+import struct
+import subprocess
+import sys
+import time
+
+NPROC = 54
+RUN_TIMEOUT = 240  # seconds per start; a hang fails the test
+BETA0, BETA1 = 5.6767, 5.7030
+
+CASE, EXE, MPIRUN, WORK = sys.argv[1:5]
+NREQ, NEQUI, NRPT, NMEAS, NSW = (int(v) for v in sys.argv[5:10])
+REF = os.path.join(WORK, "fresh")
+PAR_BYTES, RAN_BYTES, ASU3_BYTES = 80, 816, 423944
+HEADER_BYTES = 96
+RECORD_PAYLOAD = 56 * NMEAS + 28
+RECORD_BYTES = RECORD_PAYLOAD + 8
+
+
+class Failure(Exception):
+    pass
+
+
+def check(cond, what):
+    if not cond:
+        raise Failure(what)
+
+
+# ---------------------------------------------------------------- formatting
+def I(w, v):
+    return str(v).rjust(w)
+
+
+def L(w, v):
+    return " " * (w - 1) + ("T" if v else "F")
+
+
+def F(w, d, v):
+    return ("%.*f" % (d, v)).rjust(w)
+
+
+# ----------------------------------------------------------------- launching
+def launch(workdir, nproc=NPROC):
+    env = dict(os.environ)
+    if nproc != NPROC:
+        env["SU3LGT_NP"] = str(nproc)
+    cmd = ["timeout", "-k", "10", str(RUN_TIMEOUT), MPIRUN, EXE]
+    t0 = time.time()
+    p = subprocess.run(cmd, cwd=workdir, env=env, capture_output=True, text=True)
+    print(f"  start in {os.path.basename(workdir)}: exit {p.returncode}, {time.time() - t0:.1f} s")
+    check(p.returncode != 124 and p.returncode != 137, "the run hung and was killed by the time-out")
+    return p
+
+
+def fresh_dir(name, src=None, files=None):
+    d = os.path.join(WORK, name)
+    shutil.rmtree(d, ignore_errors=True)
+    os.makedirs(d)
+    if src:
+        for f in files or os.listdir(src):
+            if f.startswith("pid") or f.startswith("SU3LGT"):
+                shutil.copy2(os.path.join(src, f), d)
+    return d
+
+
+def stop_texts(stderr, text):
+    return sum(1 for line in stderr.splitlines() if line == text)
+
+
+# ----------------------------------------------------------------- the files
+def stem(rank):
+    return "pid%04d" % rank
+
+
+def data_file(rank):
+    return "SU3LGT4d03f3d004x004t%05d.D" % rank
+
+
+def records(path):
+    """The records of a record file as byte strings; fails on broken framing."""
+    b = open(path, "rb").read()
+    out, pos = [], 0
+    while pos < len(b):
+        check(pos + 4 <= len(b), f"{path}: length word cut off at {pos}")
+        (n,) = struct.unpack_from("<i", b, pos)
+        check(n >= 0 and pos + 8 + n <= len(b), f"{path}: record at {pos} runs past the end")
+        (tail,) = struct.unpack_from("<i", b, pos + 4 + n)
+        check(tail == n, f"{path}: length words {n} and {tail} differ at {pos}")
+        out.append(b[pos + 4:pos + 4 + n])
+        pos += 8 + n
+    return out
+
+
+def par_fields(path):
+    (rec,) = records(path)
+    check(len(rec) == 72, f"{path}: payload {len(rec)} bytes")
+    return struct.unpack("<8i2d6i", rec)
+
+
+def par_irpt(path):
+    try:
+        b = open(path, "rb").read()
+    except FileNotFoundError:
+        return 0
+    return struct.unpack_from("<i", b, 72)[0] if len(b) == PAR_BYTES else 0
+
+
+def set_par(path, irpt=None, beta1=None):
+    f = list(par_fields(path))
+    if irpt is not None:
+        f[15] = irpt
+    if beta1 is not None:
+        f[9] = beta1
+    payload = struct.pack("<8i2d6i", *f)
+    open(path, "wb").write(struct.pack("<i", 72) + payload + struct.pack("<i", 72))
+
+
+def data_records(path):
+    recs = records(path)
+    check(len(recs[0]) == 88, f"{path}: header payload {len(recs[0])} bytes")
+    for r in recs[1:]:
+        check(len(r) == RECORD_PAYLOAD, f"{path}: record payload {len(r)} bytes")
+    return recs[0], recs[1:]
+
+
+def rec_irpt(rec):
+    return struct.unpack_from("<i", rec, RECORD_PAYLOAD - 4)[0]
+
+
+def rec_series(rec, k):
+    """Series k (0 tsa, 1 tsw1, 2 tsw2, 3 tspr, 4 tspi, 5 tsk1r, 6 tsk1i)."""
+    return struct.unpack_from("<%dd" % NMEAS, rec, 8 * NMEAS * k)
+
+
+def rec_tail(rec):
+    return struct.unpack_from("<3di", rec, 56 * NMEAS)
+
+
+def expect_files_of_finished_run(d, nrpt_done):
+    header = struct.pack("<2d18i", BETA0, BETA1, 4, 2, 256, 1024, 4, 4, 4, 4, 3, 27, 3, 3, 3,
+                         NREQ, NEQUI, NRPT, NMEAS, NSW)
+    for rank in range(NPROC):
+        s = os.path.join(d, stem(rank))
+        check(os.path.getsize(s + ".par") == PAR_BYTES, f"{s}.par size")
+        check(par_fields(s + ".par") == (4, 4, 4, 4, 4, 2, 3, 3, BETA0, BETA1, NREQ, NEQUI, NRPT,
+                                         NSW, NMEAS, nrpt_done), f"{s}.par fields")
+        check(os.path.getsize(s + ".ran") == RAN_BYTES, f"{s}.ran size")
+        (ran,) = records(s + ".ran")
+        i97, j97 = struct.unpack_from("<2i", ran, 800)
+        check(1 <= i97 <= 97 and 1 <= j97 <= 97 and (i97 - j97) % 97 == 64, f"{s}.ran indices")
+        check(os.path.getsize(s + ".asu3") == ASU3_BYTES, f"{s}.asu3 size")
+        (asu3,) = records(s + ".asu3")
+        check(len(asu3) == 423936, f"{s}.asu3 payload")
+        path = os.path.join(d, data_file(rank))
+        check(os.path.getsize(path) == HEADER_BYTES + nrpt_done * RECORD_BYTES, f"{path} size")
+        head, recs = data_records(path)
+        check(head == header, f"{path}: header fields")
+        check([rec_irpt(r) for r in recs] == list(range(1, nrpt_done + 1)), f"{path}: irpt sequence")
+        check(not glob.glob(os.path.join(d, "*.new")), "temporary status files left")
+
+
+# ----------------------------------------------------------- expected console
+def banner():
+    return ["", "MPI tevak_2mpi: nlat,nhit,beta0,beta1 =" + I(2, 2) + I(3, 1) + F(12, 8, BETA0) +
+            F(12, 8, BETA1)]
+
+
+def summary(first, nproc):
+    return ["", first + I(4, 2) + L(4, True),
+            " nltau =" + I(8, 4),
+            "   boundary exchange lbcex =" + L(7, True),
+            "   seed2 with my_id lsd2mpi=" + L(7, True),
+            "   ndmpi, mpifactor =  " + I(9, 3) + I(9, 3),
+            "   msmpi,n_proc =      " + I(9, 27) + I(9, nproc),
+            "   ms sites =                    " + I(8, 256),
+            "   plaquettes mp,mptime,mpspace: " + I(8, 1536) + I(8, 768) + I(8, 768),
+            "   msc checkerboard sites =      " + I(8, 128),
+            "   mscb sites on one boundary =  " + I(8, 32),
+            "   mbcsh ipf1, ipf2  extensions =" + I(8, 96),
+            "   mbcs sites on all boundaries =" + I(8, 192),
+            "   ns1fbb for corner plaquettes =" + I(8, 8),
+            "   array size nmat =             " + I(8, 368),
+            "   send array size mscb18 =      " + I(8, 576),
+            "   send array size ns1fbb18 =    " + I(8, 144),
+            "   nla_mpi:" + I(6, 3) * 3,
+            "   parameters (lat.dat,latc.par):",
+            "     lattice dimension:" + I(10, 4),
+            "     # lattice sites:  " + I(10, 256),
+            "     sublattices nla; nltau: " + I(4, 4) * 5,
+            "     full lattice:           " + I(4, 12) * 3 + I(4, 4),
+            "     mlink,mp:" + I(12, 1024) + I(12, 1536),
+            "   parameters (mc.par):",
+            "     beta0, beta1:  " + F(15, 8, BETA0) + F(15, 8, BETA1),
+            "     nreq,nequi:    " + I(10, NREQ) + I(10, NEQUI),
+            "     nrpt,nmeas,nsw:" + I(10, NRPT) + I(10, NMEAS) + I(10, NSW),
+            "     iuo,iud1,iseed1,iseed2:" + I(4, 6) + I(4, 11) + I(7, 1) + I(7, 0),
+            "     ordered start istart =   " + I(6, 1)]
+
+
+SUMMARY_FRESH = " tevak_2init_mpi nlat, lat2:"
+SUMMARY_CONT = "tevak_2init_mpi_bk nlat lat2:"
+SETUP = ["   lat_init for mpi done.", "   lat2a_init done.", "   lat2b_init done.",
+         "   cblat_init done.", "   cblgtpointer done.", "   cblgtpnt2 done.",
+         "   tevak_iba_mpi ba and iba done.", "   tevak_start done.", "   tevak_act_mpi done.",
+         "   Data filenames are listed in MPI*.d files."]
+W1 = ["", "  ACPT,  ACTDIF,    ACTSUM1,   ACTSUM2,     acthw1,     acthw2:"]
+T1 = ["", " irpt,act,actdif,acpt,tsa(1),tspr(1),tspi(1),tsk1r(1),tsk1i(1):", ""]
+LERROR = ["", "tevak_2init_mpi stop lerror.", ""]
+G = r"[ 0-9.E+-]"  # characters of a G field
+W2_SHAPE = re.compile(r"^[ 0-9.-]{7}%s{60}$" % G)
+L1_SHAPE = re.compile(r"^ {0,5}[0-9]{1,6}%s{60}$" % G)
+L2_SHAPE = re.compile(r"^ {6}%s{60}$" % G)
+E2_SHAPE = re.compile(r"^ Equilibration, actdif done, acpt, a0prop = {0,4}[0-9]\.[0-9]{4}%s{15}$" % G)
+
+
+def console_lines(p):
+    text = p.stdout
+    check(text.endswith("\n"), "console output does not end with a line end")
+    return text[:-1].split("\n")
+
+
+def expect_lines(got, want, where):
+    for k, w in enumerate(want):
+        check(k < len(got), f"{where}: console ends before line {k + 1}, expected {w!r}")
+        check(got[k] == w, f"{where}: console line {k + 1} is {got[k]!r}, expected {w!r}")
+    return got[len(want):]
+
+
+def expect_shape(lines, shape, where):
+    check(lines and shape.match(lines[0]), f"{where}: {lines[0] if lines else 'nothing'!r} "
+                                           f"does not have the shape {shape.pattern}")
+    return lines[1:]
+
+
+def fields15(line, first):
+    """The 15-column values of an L1 or L2 line after its first `first` columns."""
+    return [float(line[first + 15 * k:first + 15 * (k + 1)]) for k in range(4)]
+
+
+def close(a, b):
+    return abs(a - b) <= 5e-6 * max(abs(a), abs(b)) + 1e-12
+
+
+# --------------------------------------------------------------------- cases
+def case_fresh():
+    d = fresh_dir("fresh")
+    p = launch(d)
+    check(p.returncode == 0, f"fresh run ended with {p.returncode}: {p.stderr[-2000:]}")
+    lines = console_lines(p)
+    rest = expect_lines(lines, banner() + summary(SUMMARY_FRESH, NPROC) + SETUP + [
+        "   Initial randon number: xr =        0.116391",
+        "   Initial action on node 0:  act =    1536.00    ",
+        " tevak_2init_mpi: initialization done.",
+        "", "  call write_act_mpi:"] + W1 + [
+        "  0.000   0.000      0.8294E+05  0.8294E+05  0.4147E+05  0.4147E+05",
+        "", " Equilibration started..."] + W1, "fresh")
+    rest = expect_shape(rest, W2_SHAPE, "fresh W2 after equilibration")
+    rest = expect_lines(rest, [""], "fresh")
+    rest = expect_shape(rest, E2_SHAPE, "fresh E2")
+    rest = expect_lines(rest, T1, "fresh")
+    table = rest[:2 * NRPT]
+    for k in range(NRPT):
+        check(table[2 * k].startswith(I(6, k + 1)), f"fresh L1 of repetition {k + 1}: {table[2 * k]!r}")
+        expect_shape(table[2 * k:], L1_SHAPE, "fresh L1")
+        expect_shape(table[2 * k + 1:], L2_SHAPE, "fresh L2")
+    rest = expect_lines(rest[2 * NRPT:], W1, "fresh final report")
+    rest = expect_shape(rest, W2_SHAPE, "fresh final W2")
+    check(rest == [], f"fresh: unexpected lines at the end: {rest!r}")
+
+    progress = open(os.path.join(d, "progress.d")).read()
+    check(re.fullmatch(r" {18}irpt,iact,acpt:%s {8}[ 0-9]{3}[0-9]%s{15}\n" % (I(12, NRPT), G), progress),
+          f"progress.d holds {progress!r}")
+    expect_files_of_finished_run(d, NRPT)
+
+    # The data series of process 0 against the values its console lines show.
+    _, recs = data_records(os.path.join(d, data_file(0)))
+    for k, rec in enumerate(recs):
+        act, actdif, acpt, tsa1 = fields15(table[2 * k], 6)
+        tspr1, tspi1, tsk1r1, tsk1i1 = fields15(table[2 * k + 1], 6)
+        first = [rec_series(rec, s)[0] for s in (0, 3, 4, 5, 6)]
+        check(all(close(a, b) for a, b in zip(first, [tsa1, tspr1, tspi1, tsk1r1, tsk1i1])),
+              f"repetition {k + 1}: first measurement {first} differs from the console {table[2 * k:2 * k + 2]}")
+        check(close(rec_tail(rec)[0], acpt), f"repetition {k + 1}: acpt {rec_tail(rec)[0]} vs {acpt}")
+        check(close(rec_series(rec, 0)[-1] * 1536.0, act),
+              f"repetition {k + 1}: last tsa * 1536 differs from act {act}")
+        amin, amax = rec_tail(rec)[1:3]
+        check(amin <= amax, f"repetition {k + 1}: amin {amin} > amax {amax}")
+
+
+def program_processes(launcher):
+    """The launcher's children that run the program."""
+    pids = []
+    for entry in os.listdir("/proc"):
+        if entry.isdigit():
+            try:
+                stat = open(f"/proc/{entry}/stat").read()
+            except OSError:
+                continue
+            comm, fields = stat[stat.index("(") + 1:stat.rindex(")")], stat[stat.rindex(")") + 2:].split()
+            if int(fields[1]) == launcher and comm == "tevak_2mpib":
+                pids.append(int(entry))
+    return pids
+
+
+def par_all(d, irpt):
+    return all(par_irpt(os.path.join(d, stem(r) + ".par")) >= irpt for r in range(NPROC))
+
+
+def par_any(d, irpt):
+    return any(par_irpt(os.path.join(d, stem(r) + ".par")) >= irpt for r in range(NPROC))
+
+
+def interrupt(d, mid_commit):
+    """Starts the run; once every .par records a finished repetition (and, with
+    mid_commit, as soon as the first .par records the next one, while the other
+    processes rename theirs), kills the program's processes at once and then
+    the launcher."""
+    proc = subprocess.Popen([MPIRUN, EXE], cwd=d, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                            start_new_session=True)
+    t0 = time.time()
+    pids = []
+    try:
+        while proc.poll() is None and time.time() - t0 < RUN_TIMEOUT:
+            if len(pids) < NPROC:
+                pids = program_processes(proc.pid)
+            if par_all(d, 1) and (not mid_commit or par_any(d, 2)):
+                for pid in pids:
+                    os.kill(pid, signal.SIGKILL)
+                proc.send_signal(signal.SIGTERM)
+                break
+            time.sleep(0 if mid_commit and par_all(d, 1) else 0.005)
+        else:
+            raise Failure("the run ended (or hung) before every process finished a repetition")
+        proc.communicate(timeout=60)
+    finally:
+        if proc.poll() is None:
+            os.killpg(proc.pid, signal.SIGKILL)
+            proc.wait()
+    done = [par_irpt(os.path.join(d, stem(r) + ".par")) for r in range(NPROC)]
+    print(f"  killed after {time.time() - t0:.1f} s; last finished repetitions {sorted(set(done))}")
+    check(min(done) < NRPT, "every repetition finished before the kill; nothing left to continue")
+
+
+def case_continue():
+    d = fresh_dir("continue")
+    interrupt(d, mid_commit=False)
+    # A torn append: half a record at the end of process 5's data file.
+    torn = os.path.join(d, data_file(5))
+    with open(torn, "ab") as f:
+        f.write(struct.pack("<i", RECORD_PAYLOAD) + b"\0" * (RECORD_PAYLOAD // 2))
+    p = launch(d)
+    check(p.returncode == 0, f"continued run ended with {p.returncode}: {p.stderr[-2000:]}")
+    lines = console_lines(p)
+    cut = [l for l in lines if "partial last record" in l]
+    check(cut == [" Data file %s: partial last record of%9d bytes cut off." % (data_file(5), 4 + RECORD_PAYLOAD // 2)],
+          f"console lines about the cut: {cut!r}")
+    lines = [l for l in lines if l not in cut]
+    rest = expect_lines(lines, banner() + summary(SUMMARY_CONT, NPROC) + SETUP, "continue")
+    check(re.fullmatch(r"   Continuation action node-0:  act =%s{15}" % G, rest[0]), f"continue: {rest[0]!r}")
+    rest = expect_lines(rest[1:], [" tevak_2init_mpi_bk: initialization done.", "",
+                                   "  call write_act_mpi:"] + W1, "continue")
+    rest = expect_shape(rest, W2_SHAPE, "continue W2")
+    expect_lines(rest, T1, "continue")
+    check(" Equilibration started..." not in lines, "continue: equilibration repeated")
+    expect_files_of_finished_run_allowing_repeats(d)
+
+
+def case_commit_kill():
+    d = fresh_dir("commit_kill")
+    interrupt(d, mid_commit=True)
+    p = launch(d)
+    check(p.returncode == 0, f"continued run ended with {p.returncode}: {p.stderr[-2000:]}")
+    expect_files_of_finished_run_allowing_repeats(d)
+
+
+def expect_files_of_finished_run_allowing_repeats(d):
+    for rank in range(NPROC):
+        check(par_irpt(os.path.join(d, stem(rank) + ".par")) == NRPT, f"{stem(rank)}.par irpt")
+        ref_head, ref_recs = data_records(os.path.join(REF, data_file(rank)))
+        head, recs = data_records(os.path.join(d, data_file(rank)))
+        check(head == ref_head, f"{data_file(rank)}: header differs from the uninterrupted run")
+        irpts = [rec_irpt(r) for r in recs]
+        check(sorted(set(irpts)) == list(range(1, NRPT + 1)), f"{data_file(rank)}: repetitions {irpts}")
+        check(irpts == sorted(irpts), f"{data_file(rank)}: repetitions out of order {irpts}")
+        for r in recs:
+            check(r == ref_recs[rec_irpt(r) - 1],
+                  f"{data_file(rank)}: record {rec_irpt(r)} differs from the uninterrupted run")
+    check(not glob.glob(os.path.join(d, "*.new")), "temporary status files left")
+
+
+def case_finished():
+    d = fresh_dir("finished", REF)
+    before = {f: os.path.getsize(os.path.join(d, f)) for f in os.listdir(d)}
+    p = launch(d)
+    check(p.returncode == 1, f"exit status {p.returncode}, expected 1")
+    lines = console_lines(p)
+    rest = expect_lines(lines, banner() + ["", "Runs finished, no more to continue.", "",
+                                           "", "To start over, remove all status files.", ""] + LERROR,
+                        "finished")
+    check(rest == [], f"finished: unexpected lines {rest!r}")
+    check(stop_texts(p.stderr, "tevak_2init_mpi: lerror.") == NPROC, "finished: stop texts")
+    after = {f: os.path.getsize(os.path.join(d, f)) for f in os.listdir(d) if f != "progress.d"}
+    check(after == before, "finished: files changed")
+
+
+def case_beta1():
+    for name, ranks, extra in (("beta1_all", range(NPROC), []),
+                               ("beta1_one", [5], ["", "Continuation check failed on some processes only.", ""])):
+        d = fresh_dir(name, REF)
+        for r in range(NPROC):
+            path = os.path.join(d, stem(r) + ".par")
+            bits = struct.unpack("<q", struct.pack("<d", BETA1))[0] ^ 1
+            set_par(path, irpt=NRPT - 1,
+                    beta1=struct.unpack("<d", struct.pack("<q", bits))[0] if r in ranks else None)
+        p = launch(d)
+        check(p.returncode == 1, f"{name}: exit status {p.returncode}, expected 1")
+        own = ["", "beta0 beta1: NOT MATCH! ", ""] if 0 in ranks else []
+        rest = expect_lines(console_lines(p), banner() + own + extra + LERROR, name)
+        check(rest == [], f"{name}: unexpected lines {rest!r}")
+        check(stop_texts(p.stderr, "tevak_2init_mpi: lerror.") == NPROC, f"{name}: stop texts")
+
+
+def case_bak():
+    for name, src in (("bak_fresh", None), ("bak_continued", REF)):
+        d = fresh_dir(name, src)
+        if src:
+            for r in range(NPROC):
+                set_par(os.path.join(d, stem(r) + ".par"), irpt=NRPT - 1)
+        open(os.path.join(d, "SU3LGT.bak"), "w").close()
+        p = launch(d)
+        check(p.returncode == 1, f"{name}: exit status {p.returncode}, expected 1")
+        first = SUMMARY_CONT if src else SUMMARY_FRESH
+        rest = expect_lines(console_lines(p), banner() + summary(first, NPROC) +
+                            ["tevak_2init_mpi stop see MPI*.d."], name)
+        check(rest == [], f"{name}: unexpected lines {rest!r}")
+        check(stop_texts(p.stderr, "tevak_2init_mpi: Continuation not implemented.") == NPROC,
+              f"{name}: stop texts")
+        check(not glob.glob(os.path.join(d, "SU3LGT4d*")) or src, f"{name}: a data file was written")
+
+
+def case_np27():
+    d = fresh_dir("np27")
+    p = launch(d, nproc=27)
+    check(p.returncode == 1, f"exit status {p.returncode}, expected 1")
+    rest = expect_lines(console_lines(p), banner() + summary(SUMMARY_FRESH, 27) +
+                        ["", "n_proc.ne.2*msmpi", ""] + LERROR, "np27")
+    check(rest == [], f"np27: unexpected lines {rest!r}")
+    check(stop_texts(p.stderr, "tevak_2init_mpi: lerror.") == 27, "np27: stop texts")
+    check(sorted(os.listdir(d)) == ["progress.d"], f"np27: files {sorted(os.listdir(d))}")
+
+
+def continued_copy(name):
+    d = fresh_dir(name, REF)
+    for r in range(NPROC):
+        set_par(os.path.join(d, stem(r) + ".par"), irpt=NRPT - 1)
+    return d
+
+
+def case_faults():
+    # A process without its .par would start fresh while the others continue.
+    d = continued_copy("no_par")
+    os.remove(os.path.join(d, stem(5) + ".par"))
+    p = launch(d)
+    check(p.returncode == 1, f"no_par: exit status {p.returncode}")
+    rest = expect_lines(console_lines(p), banner() + [
+        "", "Status files disagree: last finished repetition from     0 to%6d" % (NRPT - 1), ""], "no_par")
+    check(rest == [], f"no_par: unexpected lines {rest!r}")
+    check(stop_texts(p.stderr, "tevak_2mpib: status files disagree.") == NPROC, "no_par: stop texts")
+
+    # A continued start without its configuration ends the whole job.
+    d = continued_copy("no_asu3")
+    os.remove(os.path.join(d, stem(5) + ".asu3"))
+    p = launch(d)
+    check(p.returncode != 0, "no_asu3: exit status 0")
+    check("\ntevak_2init_mpi_bk: Aborted!\n" in p.stdout, "no_asu3: no Aborted! line")
+    check(stop_texts(p.stderr, "SU3 arrays cannot be recovered from *.asu3 file.") == 1, "no_asu3: stop text")
+
+    # A missing data file: no process rewrites its status files.
+    d = continued_copy("no_data")
+    os.remove(os.path.join(d, data_file(5)))
+    p = launch(d)
+    check(p.returncode == 1, f"no_data: exit status {p.returncode}")
+    lines = console_lines(p)
+    check(" Data file %s missing: record%6d not appended." % (data_file(5), NRPT) in lines,
+          "no_data: no line about the missing file")
+    check(lines[-3:] == ["", "tevakrw_meas: a data record is missing, status files kept.", ""],
+          f"no_data: last lines {lines[-3:]!r}")
+    check(stop_texts(p.stderr, "tevakrw_meas: data file append failed.") == NPROC, "no_data: stop texts")
+    check(all(par_irpt(os.path.join(d, stem(r) + ".par")) == NRPT - 1 for r in range(NPROC)),
+          "no_data: a process rewrote its status files")
+    check(not glob.glob(os.path.join(d, "*.new")), "no_data: temporary status files left")
+
+    # Status rewrites cut off by a crash: process 5 before renaming its .par
+    # (the others had committed), process 6 after it. Both roll forward.
+    d = fresh_dir("recover", REF)
+    for f in (stem(5) + ".par", stem(5) + ".ran", stem(5) + ".asu3", stem(6) + ".asu3"):
+        os.rename(os.path.join(d, f), os.path.join(d, f + ".new"))
+    p = launch(d)
+    check(p.returncode == 1, f"recover: exit status {p.returncode}")
+    rest = expect_lines(console_lines(p), banner() + ["", "Runs finished, no more to continue.", "",
+                                                      "", "To start over, remove all status files.", ""] +
+                        LERROR, "recover")
+    check(rest == [], f"recover: unexpected lines {rest!r}")
+    for f in (stem(5) + ".par", stem(5) + ".ran", stem(5) + ".asu3", stem(6) + ".asu3"):
+        check(open(os.path.join(d, f), "rb").read() == open(os.path.join(REF, f), "rb").read(),
+              f"recover: {f} not rolled forward")
+    check(not glob.glob(os.path.join(d, "*.new")), "recover: temporary status files left")
+
+
+CASES = {"fresh": case_fresh, "continue": case_continue, "commit_kill": case_commit_kill, "finished": case_finished,
+         "beta1": case_beta1, "bak": case_bak, "np27": case_np27, "faults": case_faults}
+
+if __name__ == "__main__":
+    os.makedirs(WORK, exist_ok=True)
+    if CASE not in ("fresh", "np27"):
+        check(os.path.isfile(os.path.join(REF, data_file(0))), "the fresh run's reference is missing")
+    try:
+        CASES[CASE]()
+    except Failure as e:
+        print(f"FAILED {CASE}: {e}")
+        sys.exit(1)
+    print(f"passed {CASE}")
