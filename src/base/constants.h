@@ -1,5 +1,6 @@
 // Build constants shared by every subsystem. The run lengths come from the
 // CMake cache (generated header); everything else is fixed by the lattice.
+// Constants only; no communication.
 #pragma once
 #include <cstdint>
 #include "build_constants.h"

@@ -2,7 +2,7 @@
 // the storage order of every table is the one written into files and messages.
 //   F1<T,N1>(i), F2<T,N1,N2>(i,j), F3<T,N1,N2,N3>(i,j,k), F4<...>(i,j,k,l)
 //   data()  pointer to the first element; fill(v) sets every element.
-// Plain aggregates: no allocation, no checks on the hot path.
+// Plain aggregates: no allocation, no checks on the hot path. No communication.
 #pragma once
 #include <cstddef>
 

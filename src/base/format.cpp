@@ -69,16 +69,12 @@ std::string render_nonfinite(double v, int w) {
   return w == 0 ? body : justify(body, w);
 }
 
-// Fw.d. A 0 stands before the point when the magnitude is below 1, unless
-// only its omission lets the value fit the field (as gfortran does).
+// Fw.d. A 0 always stands before the point when the magnitude is below 1: a
+// value that fits only without it gets asterisks.
 std::string render_f(double v, int w, int d) {
   if (!std::isfinite(v)) return render_nonfinite(v, w);
   std::string s = c_format("%#.*f", d, std::fabs(v));
   if (std::signbit(v)) s.insert(0, 1, '-');
-  if (w != 0 && static_cast<int>(s.size()) > w && d > 0) {
-    size_t z = std::signbit(v) ? 1 : 0;
-    if (s.compare(z, 2, "0.") == 0) s.erase(z, 1);
-  }
   return justify(s, w);
 }
 
@@ -96,10 +92,6 @@ std::string exp_form(bool neg, const std::string& digits, int e10, int w, int ew
   else
     std::snprintf(buf, sizeof buf, "E%c%02d", sign, ae);
   s += buf;
-  if (static_cast<int>(s.size()) > w) {
-    size_t z = neg ? 1 : 0;
-    s.erase(z, 1);  // drop the optional leading 0
-  }
   return justify(s, w);
 }
 

@@ -1,4 +1,9 @@
 // Progress line and array helpers.
+//   void write_progress(int32_t iunit, std::string_view text, int32_t i1, int32_t i2, double x)
+//     rewrites "progress.d" with its one line
+//   double sum_fun(int32_t n, const double* a)   strictly in index order
+//   void razero(double* a, int32_t f, int32_t g)
+// No communication.
 #include "base/progress.h"
 
 #include <fcntl.h>

@@ -1,5 +1,6 @@
 // Formatted and list-directed lines.
-// Expected texts of the formatted lines were cross-checked with gfortran.
+// Expected texts of the formatted lines were cross-checked with gfortran, except
+// that the 0 before the point is never dropped to make a value fit its field.
 #include "base/format.h"
 
 #include <gtest/gtest.h>
@@ -47,8 +48,10 @@ TEST(Format, RealDescriptors) {
   const Case cases[] = {
       // F: rounding, the 0 before the point, minus sign, asterisks.
       {"F7.3", 0.5, "  0.500"},
-      {"F4.3", 0.5, ".500"},  // the 0 is dropped only when the field needs it
+      {"F4.3", 0.5, "****"},  // the 0 before the point is never dropped
       {"F3.3", 0.5, "***"},
+      {"F5.3", -0.5, "*****"},
+      {"F6.3", -0.5, "-0.500"},
       {"F7.3", -0.0001, " -0.000"},
       {"F5.2", 0.125, " 0.12"},  // exact tie: to even, as gfortran
       {"F5.2", 0.375, " 0.38"},
@@ -71,6 +74,10 @@ TEST(Format, RealDescriptors) {
       {"G15.6", 1536.0, "    1536.00    "},
       {"G15.5", 0.4567, "    0.45670    "},
       {"G12.4", 0.5, "  0.5000    "},
+      {"G12.4", -0.5, " -0.5000    "},
+      {"G15.6", 0.09999996, "   0.100000    "},  // N rounds up to 0.1: fixed form
+      {"G15.6", -0.09999996, "  -0.100000    "},
+      {"G15.6", 999999.4, "    999999.    "},  // N just below 10^6
       // G: exponent form.
       {"G15.6", 0.099999, "   0.999990E-01"},
       {"G15.5", 0.099999, "    0.99999E-01"},
@@ -83,11 +90,12 @@ TEST(Format, RealDescriptors) {
       {"G15.6", 1.0e-100, "   0.100000E-99"},
       {"G15.6", -1.0e100, "  -0.100000+101"},  // three-digit exponent, no E
       {"G15.6", 1.0e-323, "   0.988131-323"},
-      {"G10.5", 1.0e10, ".10000E+11"},  // the 0 is dropped only when the field needs it
+      {"G10.5", 1.0e10, "**********"},  // the 0 before the point is never dropped
       {"G9.5", 1.0e10, "*********"},
       {"G6.1", -5.0, "******"},  // F2.0 overflows: the whole field
       {"G5.2", -12.0, "*****"},
-      {"G8.2", -123.0, "-.12E+03"},
+      {"G8.2", -123.0, "********"},
+      {"G9.2", -123.0, "-0.12E+03"},
       {"G6.1", 5.0, "5.    "},
   };
   for (const Case& c : cases) EXPECT_EQ(one(c.desc, c.x), c.want) << c.desc << " of " << c.x;
@@ -194,7 +202,7 @@ struct LineCase {
   size_t text_len;                // documented length of the text line
 };
 
-TEST(Format, ConsoleTableOfPart5101) {
+TEST(Format, ConsoleReportLines) {
   const std::vector<LineCase> cases = {
       {"B1",
        "(/,\"MPI tevak_2mpi: \", \"nlat,nhit,beta0,beta1 =\", I2, I3, 2F12.8)",
@@ -243,7 +251,7 @@ TEST(Format, ConsoleTableOfPart5101) {
   }
 }
 
-TEST(Format, LinesOfParts4105And5102) {
+TEST(Format, ActionCheckAndStartUpLines) {
   EXPECT_EQ(fmt_lines("(/,' tevak_actdif_mpi: icall, mstot =',2I6,6X,'ltest =',L2)", {3, 54, false}),
             "\n tevak_actdif_mpi: icall, mstot =     3    54      ltest = F\n");
   EXPECT_EQ(fmt_lines("(\" actsum1,actsum2:\",2G14.6)", {82944.0, 82944.1}),

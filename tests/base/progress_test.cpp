@@ -14,45 +14,18 @@
 #include <vector>
 
 #include "base/units.h"
+#include "common/tmpdir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-class InTempDir : public ::testing::Test {
+class InTempDir : public TmpDirTest {
  protected:
-  void SetUp() override {
-    old_ = fs::current_path();
-    char tmpl[] = "/tmp/progress_test_XXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-    fs::current_path(dir_);
-    // A death test's child ends inside the statement; its directory goes at exit.
-    static bool registered = false;
-    pending() = dir_;
-    if (!registered) {
-      registered = true;
-      std::atexit([] {
-        std::error_code ec;
-        if (!pending().empty()) fs::remove_all(pending(), ec);
-      });
-    }
-  }
-  static fs::path& pending() {
-    static fs::path p;
-    return p;
-  }
-  void TearDown() override {
-    fs::current_path(old_);
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-    pending().clear();
-  }
   static std::string content(const std::string& name) {
     std::ifstream f(name, std::ios::binary);
     return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
   }
-  fs::path old_, dir_;
 };
 
 using Progress = InTempDir;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "base/ranmar.h"
+#include "common/tmpdir.h"
 
 namespace {
 
@@ -38,38 +39,7 @@ uint32_t le32(const std::vector<unsigned char>& b, size_t at) {
   return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<uint32_t>(b[at + 3]) << 24;
 }
 
-// The scratch directory of the running test; also removed at exit, since a
-// death test's child ends inside the test.
-std::filesystem::path& scratch_dir() {
-  static std::filesystem::path dir;
-  return dir;
-}
-
-void remove_scratch_dir() {
-  std::error_code ec;
-  if (!scratch_dir().empty()) std::filesystem::remove_all(scratch_dir(), ec);
-}
-
-// Every test runs in a fresh empty directory, so files written there, and
-// the seeding path's file test, see nothing left from elsewhere.
-class Ranmar : public testing::Test {
- protected:
-  void SetUp() override {
-    static const bool at_exit = (scratch_dir(), std::atexit(remove_scratch_dir) == 0);
-    (void)at_exit;
-    home_ = std::filesystem::current_path();
-    char tmpl[] = "/tmp/ranmar_test_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    scratch_dir() = tmpl;
-    std::filesystem::current_path(scratch_dir());
-  }
-  void TearDown() override {
-    std::filesystem::current_path(home_);
-    remove_scratch_dir();
-    scratch_dir().clear();
-  }
-  std::filesystem::path home_;
-};
+using Ranmar = TmpDirTest;
 
 using RanmarDeathTest = Ranmar;
 

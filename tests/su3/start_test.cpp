@@ -66,21 +66,26 @@ TEST(Start, RandomStartAlternatesDrawsAndReunitarises) {
   EXPECT_EQ(2 * su3_nel * ndir * msc, 18432);
   expect_untouched(l, msc + 1);
 
-  // Rebuild the first two matrices, (1,1) of ua and ub, from the same numbers.
+  // Rebuild every matrix from the same numbers: slot outer, direction inner,
+  // one draw per double alternating between ua and ub.
   const Raset1 after = raset1;
   raset1 = before;
-  double a[su3_nel], b[su3_nel];
-  for (int k = 0; k < su3_nel; ++k) {
-    a[k] = 2.0 * rmafun() - 1.0;
-    b[k] = 2.0 * rmafun() - 1.0;
+  for (int s = 1; s <= msc; ++s) {
+    for (int mu = 1; mu <= ndir; ++mu) {
+      double a[su3_nel], b[su3_nel];
+      for (int k = 0; k < su3_nel; ++k) {
+        a[k] = 2.0 * rmafun() - 1.0;
+        b[k] = 2.0 * rmafun() - 1.0;
+      }
+      su3reunit(a);
+      su3reunit(b);
+      for (int k = 0; k < su3_nel; ++k) {
+        ASSERT_EQ(l.a(s, mu)[k], a[k]) << s << " " << mu << " " << k;
+        ASSERT_EQ(l.b(s, mu)[k], b[k]) << s << " " << mu << " " << k;
+      }
+    }
   }
   raset1 = after;
-  su3reunit(a);
-  su3reunit(b);
-  for (int k = 0; k < su3_nel; ++k) {
-    EXPECT_EQ(l.a(1, 1)[k], a[k]) << k;
-    EXPECT_EQ(l.b(1, 1)[k], b[k]) << k;
-  }
   for (int mu = 1; mu <= ndir; ++mu) {
     for (int s = 1; s <= msc; ++s) {
       ASSERT_LT(unitarity_error(l.a(s, mu)), 1e-14);
