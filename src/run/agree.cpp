@@ -2,7 +2,8 @@
 // that no process goes on alone and none waits forever.
 //   void tevak_status_recover(int32_t iunit, int32_t my_id)
 //     finishes or undoes the status-file rewrite that a crash interrupted, on
-//     every process alike (see status_recover_local)
+//     every process alike (see status_recover_local); only in a job of 54
+//     processes
 //   void tevak_start_agree(bool lerror, bool lcont, int32_t irpt, int32_t my_id)
 //     after the continuation decision: when any process's check failed, every
 //     process takes the lerror stop; when the processes would start
@@ -21,6 +22,11 @@
 #include "run/status.h"
 
 void tevak_status_recover(int32_t iunit, int32_t my_id) {
+  // A job of another size sees only part of the run's files and could undo a
+  // commit that processes beyond it made; its start-up stops it anyway.
+  int n_proc = 0;
+  MPI_Comm_size(MPI_COMM_WORLD, &n_proc);
+  if (n_proc != mstot) return;
   int32_t own = status_irpt(iunit, my_id);
   int32_t irpt_max = 0;
   MPI_Allreduce(&own, &irpt_max, 1, MPI_INT32_T, MPI_MAX, MPI_COMM_WORLD);

@@ -2,7 +2,8 @@
 // that no process goes on alone and none waits forever.
 //   void tevak_status_recover(int32_t iunit, int32_t my_id)
 //     finishes or undoes the status-file rewrite that a crash interrupted, on
-//     every process alike (see status_recover_local)
+//     every process alike (see status_recover_local); only in a job of 54
+//     processes
 //   void tevak_start_agree(bool lerror, bool lcont, int32_t irpt, int32_t my_id)
 //     after the continuation decision: when any process's check failed, every
 //     process takes the lerror stop; when the processes would start

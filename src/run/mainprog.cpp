@@ -86,11 +86,13 @@ void measure(int32_t imeas, ActCheck& c, int32_t my_id) {
 
 // The repetition's data record, then its status files. The files are
 // rewritten only when every process appended its record, so all processes
-// record the same last finished repetition.
+// record the same last finished repetition. The record goes to disk before
+// the status files can name it, or a machine crash could lose it for good.
 void end_rpt(int32_t irpt, int32_t my_id) {
   const bool appended = file_exists(data_name());
   if (appended) {
     tevakrw_meas(irpt, iud1, iudr, 1);
+    fsync_file(iud1, data_name());
     tevakw_prepare(irpt, iunit, my_id);
   } else {
     write_fmt(iuo, "(' Data file ',A,' missing: record',I6,' not appended.')", {data_name(), irpt});

@@ -15,7 +15,7 @@ Cases:
   beta1     a .par whose beta1 differs in its last bit stops with its message
             (on every process, and on one process only)
   bak       "SU3LGT.bak" stops a fresh and a continued start
-  np27      27 processes stop with "n_proc.ne.2*msmpi"
+  np27      27 processes stop with "n_proc.ne.2*msmpi" and touch no file
   faults    processes that disagree end together: a missing .par, a missing
             .asu3, a missing data file (no process commits); status rewrites
             cut off by a crash are completed at the next start
@@ -468,13 +468,19 @@ def case_bak():
 
 def case_np27():
     d = fresh_dir("np27")
+    # A rewrite that a crash left behind: a job of another size must not undo it.
+    leftover = stem(3) + ".par.new"
+    open(os.path.join(d, leftover), "wb").write(b"\0" * 30)
     p = launch(d, nproc=27)
     check(p.returncode == 1, f"exit status {p.returncode}, expected 1")
     rest = expect_lines(console_lines(p), banner() + summary(SUMMARY_FRESH, 27) +
                         ["", "n_proc.ne.2*msmpi", ""] + LERROR, "np27")
     check(rest == [], f"np27: unexpected lines {rest!r}")
     check(stop_texts(p.stderr, "tevak_2init_mpi: lerror.") == 27, "np27: stop texts")
-    check(sorted(os.listdir(d)) == ["progress.d"], f"np27: files {sorted(os.listdir(d))}")
+    check(sorted(os.listdir(d)) == [leftover, "progress.d"], f"np27: files {sorted(os.listdir(d))}")
+    progress = open(os.path.join(d, "progress.d")).read()
+    want = "mpib: nreq,nequi,one:".rjust(33) + I(12, NREQ) + I(12, NEQUI) + "     1.0000    \n"
+    check(progress == want, f"np27: progress.d holds {progress!r}, expected {want!r}")
 
 
 def continued_copy(name):
@@ -509,8 +515,10 @@ def case_faults():
     p = launch(d)
     check(p.returncode == 1, f"no_data: exit status {p.returncode}")
     lines = console_lines(p)
-    check(" Data file %s missing: record%6d not appended." % (data_file(5), NRPT) in lines,
-          "no_data: no line about the missing file")
+    missing = " Data file %s missing: record%6d not appended." % (data_file(5), NRPT)
+    check(missing in lines, "no_data: no line about the missing file")
+    # Process 5's line and process 0's may reach the launcher in either order.
+    lines = [l for l in lines if l != missing]
     check(lines[-3:] == ["", "tevakrw_meas: a data record is missing, status files kept.", ""],
           f"no_data: last lines {lines[-3:]!r}")
     check(stop_texts(p.stderr, "tevakrw_meas: data file append failed.") == NPROC, "no_data: stop texts")
