@@ -9,14 +9,10 @@
 #include <mpi.h>
 
 #include "base/ranmar.h"
-#include "base/sites.h"
 #include "gauge/blocks.h"
+#include "gauge/plaquette.h"
 #include "gauge/staples.h"
-#include "gauge/trace.h"
-#include "layout/cblat.h"
-#include "layout/checkerboard.h"
-#include "layout/copyslots.h"
-#include "layout/process_lattice.h"
+#include "layout/layout_fixture.h"
 #include "su3/heatbath.h"
 #include "su3/start.h"
 #include "su3/su3.h"
@@ -26,16 +22,7 @@ namespace {
 constexpr int32_t my_id = 0;
 
 void prepare(int32_t start) {
-  cblat = Cblat{};
-  int32_t ix[nd];
-  lat_init(msmpi, ndmpi, cblat.ipf_mpi.data(), cblat.ipb_mpi.data(), cblat.nla_mpi.data(), ix);
-  lat2a_init(msmpi, ndmpi, cblat.ipf_mpi.data(), cblat.ipb_mpi.data());
-  lat2b_init(iuo, my_id, msmpi, ndmpi, cblat.ipf_mpi.data(), cblat.ipb_mpi.data(),
-             cblat.nla_mpi.data(), ix);
-  PbcTable pbc[4];
-  cblat_init(pbc[0], pbc[1], pbc[2], pbc[3]);
-  cblgtpointer(pbc[0], pbc[1], pbc[2], pbc[3], my_id);
-  cblgtpnt2(pbc[0], pbc[1], pbc[2], pbc[3], my_id);
+  build_layout();
   tevak2.ba[0] = beta0;
   for (int k = 1; k <= 4; ++k) tevak2.ba[k] = beta1;
   tevak2.iba.fill(0);

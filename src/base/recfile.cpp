@@ -26,9 +26,9 @@ namespace {
 
 [[noreturn]] void die(const char* operation, int unit, const std::string& fname, const char* reason) {
   std::fflush(stdout);
-  std::fprintf(stderr, "%s failed: unit %d, file %s: %s\n", operation, unit, fname.c_str(), reason);
-  std::fflush(stderr);
-  std::exit(exit_fatal);
+  const std::string line = std::string(operation) + " failed: unit " + std::to_string(unit) +
+                           ", file " + fname + ": " + reason;
+  stop_alone_run(line.c_str());
 }
 
 int open_file(int unit, const std::string& fname, int flags) {

@@ -10,7 +10,8 @@
 //     Reads the items from the first record; a record shorter than the items fails.
 //   bool file_exists(const std::string& fname)
 // A failed open, read, write or close ends the process (status 1) with a line
-// on the error stream naming the operation, the unit and the file.
+// on the error stream naming the operation, the unit and the file; in a
+// running job it ends the whole job (stop_alone_run in stop.h).
 // No communication.
 #pragma once
 #include <cstddef>

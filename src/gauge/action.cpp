@@ -24,7 +24,7 @@
 #include "base/units.h"
 #include "gauge/blocks.h"
 #include "gauge/exchange.h"
-#include "gauge/trace.h"
+#include "gauge/plaquette.h"
 #include "layout/cblat.h"
 #include "su3/su3.h"
 
@@ -36,15 +36,12 @@ constexpr double actdif_norm = 1.0 / 768.0;
 // Adds the plaquettes based at the own sites of one parity to the running
 // sum: Up holds that parity's links, Uq the other's, ipf the forward slots into Uq.
 void add_plaquettes(const LinkArray& Up, const LinkArray& Uq, const SlotTable& ipf, double& sum) {
-  double t1[18];
-  double t2[18];
   double pl[18];
   for (int32_t isc = 1; isc <= msc; ++isc) {
     for (int32_t mu = 1; mu <= nd - 1; ++mu) {
       for (int32_t nu = mu + 1; nu <= nd; ++nu) {
-        su3mult_m_mh_m(&Uq(1, ipf(mu, isc), nu), &Uq(1, ipf(nu, isc), mu), t1);
-        su3mult_m_mh_m(t1, &Up(1, isc, nu), t2);
-        su3mult_m_m_m(t2, &Up(1, isc, mu), pl);
+        plaquette(&Uq(1, ipf(mu, isc), nu), &Uq(1, ipf(nu, isc), mu), &Up(1, isc, nu),
+                  &Up(1, isc, mu), pl);
         sum += retrace(pl) * third;
       }
     }

@@ -9,6 +9,7 @@
 #include "gauge/measure.h"
 
 #include "gauge/blocks.h"
+#include "gauge/plaquette.h"
 #include "layout/cblat.h"
 #include "su3/su3.h"
 
@@ -25,15 +26,12 @@ double im_trace(const double* m) { return (m[13] + m[9]) + m[17]; }
 // Up holds that parity's links, Uq the other's, ipf the forward slots into Uq.
 void add_plaquettes(const LinkArray& Up, const LinkArray& Uq, const SlotTable& ipf,
                     double& space, double& time) {
-  double a[18];
-  double b[18];
   double c[18];
   for (int32_t isc = 1; isc <= msc; ++isc) {
     for (int32_t mu = 1; mu <= nd - 1; ++mu) {
       for (int32_t nu = mu + 1; nu <= nd; ++nu) {
-        su3mult_m_mh_m(&Uq(1, ipf(mu, isc), nu), &Uq(1, ipf(nu, isc), mu), a);
-        su3mult_m_mh_m(a, &Up(1, isc, nu), b);
-        su3mult_m_m_m(b, &Up(1, isc, mu), c);
+        plaquette(&Uq(1, ipf(mu, isc), nu), &Uq(1, ipf(nu, isc), mu), &Up(1, isc, nu),
+                  &Up(1, isc, mu), c);
         const double r = re_trace(c) * third;
         if (nu == nd) {
           time += r;

@@ -14,7 +14,7 @@
 #include "gauge/blocks.h"
 #include "gauge/exchange.h"
 #include "gauge/staples.h"
-#include "gauge/trace.h"
+#include "gauge/plaquette.h"
 #include "su3/heatbath.h"
 #include "su3/su3.h"
 

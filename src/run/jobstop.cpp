@@ -22,8 +22,13 @@ void stop_together(const char* text) {
   stop_run(nullptr);
 }
 
+void abort_job() {
+  int finalized = 0;
+  MPI_Finalized(&finalized);
+  if (!finalized) MPI_Abort(MPI_COMM_WORLD, exit_fatal);
+}
+
 void stop_alone(const char* text) {
-  write_stop_text(text);
-  MPI_Abort(MPI_COMM_WORLD, exit_fatal);
-  stop_run(nullptr);  // not reached: MPI_Abort ends the process
+  set_job_abort(abort_job);
+  stop_alone_run(text);
 }

@@ -14,6 +14,7 @@
 #include "base/constants.h"
 #include "base/progress.h"
 #include "base/recfile.h"
+#include "base/stop.h"
 #include "base/units.h"
 #include "gauge/action.h"
 #include "gauge/blocks.h"
@@ -122,6 +123,7 @@ void repeat(int32_t irpt, ActCheck& c, int32_t my_id) {
 
 int tevak_2mpib() {
   MPI_Init(nullptr, nullptr);
+  set_job_abort(abort_job);  // a failed file operation ends the whole job
   int my_id = 0;
   MPI_Comm_rank(MPI_COMM_WORLD, &my_id);
   log_set_rank(my_id);

@@ -12,8 +12,8 @@
 
 int main(int argc, char** argv) {
   MPI_Init(&argc, &argv);
-  const int my_id = gmodel::my_rank();
-  gmodel::build_layout(my_id);
+  const int my_id = test_rank();
+  build_layout();
   tevak_iba_mpi(my_id);
   gmodel::ordered_start();
   tevak_act_mpi(true, my_id);

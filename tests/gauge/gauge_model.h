@@ -1,7 +1,7 @@
-// Test support for the gauge tests: the start-up's layout and an independent
-// model of the 54-process lattice from global coordinates.
-//   int my_rank()
-//   void build_layout(int my_id)      process lattice and checkerboard layout as the start-up builds them
+// Test support for the gauge tests: the start-up's layout comes from
+// layout/layout_fixture.h (build_layout, test_rank), the complex 3x3 reading
+// of a link from su3/su3_testing.h; added here are the start configurations
+// and an independent model of the 54-process lattice from global coordinates.
 //   void seed_generator(int rank)     rmaset(-6, 11, 1, rank, "no file")
 //   void random_start()               own links random SU(3) from the own generator (seeded first)
 //   void ordered_start()              own links the identity
@@ -14,24 +14,19 @@
 //   int isc_of(int is)                             its index within its parity
 //   GSite copy_slot_site(int rank, int p, int s)   which site copy slot s (129..368) holds
 //   const double* model_link(const GSite& g, int mu)  the owner's regenerated random link
-//   Cmat, to_cmat, mul, dag, retr3                 independent complex 3x3 algebra
+//   double retr3(const Cmat& a)                    Re Tr / 3
+//   double model_plaquette(const GSite& g, int mu, int nu), int model_marks(...)
 // Regenerating another rank's links reseeds this process's generator.
 #pragma once
-#include <mpi.h>
-
 #include <array>
-#include <complex>
 #include <memory>
 
 #include "base/constants.h"
 #include "base/ranmar.h"
-#include "base/sites.h"
 #include "gauge/blocks.h"
-#include "layout/cblat.h"
-#include "layout/checkerboard.h"
-#include "layout/copyslots.h"
-#include "layout/process_lattice.h"
+#include "layout/layout_fixture.h"
 #include "su3/start.h"
+#include "su3/su3_testing.h"
 
 namespace gmodel {
 
@@ -39,27 +34,6 @@ inline constexpr int L = 4;          // local extent
 inline constexpr int G = 12;         // global spatial extent of one copy
 inline constexpr int random_mode = 2;
 inline constexpr int ordered_mode = 1;
-
-inline int my_rank() {
-  int rank = 0;
-  MPI_Comm_rank(MPI_COMM_WORLD, &rank);
-  return rank;
-}
-
-inline void build_layout(int my_id) {
-  cblat = Cblat{};
-  for (int32_t i = 1; i <= ndmpi; ++i) cblat.nla_full(i) = mpifactor * cblat.nla(i);
-  cblat.nla_full(nd) = cblat.nla(nd);
-  int32_t ix[nd];
-  lat_init(msmpi, ndmpi, cblat.ipf_mpi.data(), cblat.ipb_mpi.data(), cblat.nla_mpi.data(), ix);
-  lat2a_init(msmpi, ndmpi, cblat.ipf_mpi.data(), cblat.ipb_mpi.data());
-  lat2b_init(iuo, my_id, msmpi, ndmpi, cblat.ipf_mpi.data(), cblat.ipb_mpi.data(),
-             cblat.nla_mpi.data(), ix);
-  PbcTable pbc[4];
-  cblat_init(pbc[0], pbc[1], pbc[2], pbc[3]);
-  cblgtpointer(pbc[0], pbc[1], pbc[2], pbc[3], my_id);
-  cblgtpnt2(pbc[0], pbc[1], pbc[2], pbc[3], my_id);
-}
 
 inline void seed_generator(int rank) { rmaset(-6, 11, 1, rank, "no file"); }
 
@@ -208,30 +182,10 @@ inline const double* model_link(const GSite& g, int mu) {
 
 // ---- independent complex algebra ---------------------------------------------
 
-using cplx = std::complex<double>;
-using Cmat = std::array<std::array<cplx, 3>, 3>;
-
-inline Cmat to_cmat(const double* a) {
-  Cmat m{};
-  for (int r = 0; r < 3; ++r)
-    for (int c = 0; c < 3; ++c) m[r][c] = cplx(a[3 * r + c], a[9 + 3 * r + c]);
-  return m;
-}
-
-inline Cmat mul(const Cmat& a, const Cmat& b) {
-  Cmat m{};
-  for (int r = 0; r < 3; ++r)
-    for (int c = 0; c < 3; ++c)
-      for (int k = 0; k < 3; ++k) m[r][c] += a[r][k] * b[k][c];
-  return m;
-}
-
-inline Cmat dag(const Cmat& a) {
-  Cmat m{};
-  for (int r = 0; r < 3; ++r)
-    for (int c = 0; c < 3; ++c) m[r][c] = std::conj(a[c][r]);
-  return m;
-}
+using su3test::Cmat;
+using su3test::cmul;
+using su3test::dagger;
+using su3test::to_cmat;
 
 inline double retr3(const Cmat& a) { return (a[0][0].real() + a[1][1].real() + a[2][2].real()) / 3.0; }
 
@@ -241,7 +195,7 @@ inline double model_plaquette(const GSite& g, int mu, int nu) {
   const Cmat b = to_cmat(model_link(step(g, mu, +1), nu));
   const Cmat c = to_cmat(model_link(step(g, nu, +1), mu));
   const Cmat d = to_cmat(model_link(g, nu));
-  return retr3(mul(mul(a, b), mul(dag(c), dag(d))));
+  return retr3(cmul(cmul(a, b), cmul(dagger(c), dagger(d))));
 }
 
 // Number of the plaquette's four links owned by ranks 27..53.

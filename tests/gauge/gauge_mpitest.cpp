@@ -28,9 +28,9 @@ constexpr double total_plaquettes = 82944.0;
 // Layout and coupling map once per run, as the start-up builds them.
 int setup() {
   static bool done = false;
-  const int my_id = my_rank();
+  const int my_id = test_rank();
   if (!done) {
-    build_layout(my_id);
+    build_layout();
     tevak_iba_mpi(my_id);
     done = true;
   }
@@ -62,18 +62,26 @@ int iba_ones(int mu, int p) {
 
 }  // namespace
 
+// The map is built again here, so that the links still hold the marks it
+// carried: every element of every matrix is the owner's mark.
 TEST(CouplingMap, MarksEverySlotWithItsOwnersCopy) {
   const int my_id = setup();
+  tevak_iba_mpi(my_id);
   EXPECT_EQ(tevak2.ba[0], 5.6767);
   for (int k = 1; k <= 4; ++k) EXPECT_EQ(tevak2.ba[k], 5.7030);
   int wrong = 0;
+  int wrong_elements = 0;
   for (int p = 1; p <= 2; ++p) {
     for (int s = 1; s <= nmat; ++s) {
       const int expected = (s <= msc ? my_id : owner_rank(copy_slot_site(my_id, p, s))) >= msmpi;
-      for (int mu = 1; mu <= nd; ++mu) wrong += tevak2.iba(s, mu, p) != expected;
+      for (int mu = 1; mu <= nd; ++mu) {
+        wrong += tevak2.iba(s, mu, p) != expected;
+        for (int e = 0; e < 18; ++e) wrong_elements += link(p, s, mu)[e] != expected;
+      }
     }
   }
   EXPECT_EQ(wrong, 0) << "rank " << my_id;
+  EXPECT_EQ(wrong_elements, 0) << "rank " << my_id;
 }
 
 TEST(CouplingMap, CountsOfTheTellingRanks) {
@@ -145,6 +153,10 @@ TEST(Exchange, ClassCallsTouchOnlyTheirSlots) {
   const int face_last = msc + 6 * mscb;
   const int corner_first = face_last + 1;
 
+  // Before the face call the backward copies are out of date, and a corner
+  // call passes them on unchanged.
+  tevak_bnd2b_mpi(idg, my_id);
+  EXPECT_EQ(expect_region(corner_first, nmat, false), 0);
   tevak_bnd2a_mpi(idg, my_id);
   EXPECT_EQ(expect_region(face_first, face_last, true), 0);
   EXPECT_EQ(expect_region(corner_first, nmat, false), 0);
@@ -189,8 +201,8 @@ TEST(Staples, EqualTheSixPlaquettesOfEveryLink) {
           weighted += tevak2.ba[model_marks(x, mu, nu)] * pf + tevak2.ba[model_marks(xb, mu, nu)] * pb;
         }
         const Cmat u = to_cmat(link(p, isc, mu));
-        worst = std::max(worst, std::abs(retr3(mul(u, to_cmat(staple))) - plain));
-        worst_weighted = std::max(worst_weighted, std::abs(retr3(mul(u, to_cmat(bstaple))) - weighted));
+        worst = std::max(worst, std::abs(retr3(cmul(u, to_cmat(staple))) - plain));
+        worst_weighted = std::max(worst_weighted, std::abs(retr3(cmul(u, to_cmat(bstaple))) - weighted));
       }
     }
   }
@@ -198,18 +210,23 @@ TEST(Staples, EqualTheSixPlaquettesOfEveryLink) {
   EXPECT_LT(worst_weighted, 1e-11) << "rank " << my_id;
 }
 
+// The plaquette averages share the action's plaquettes, split by orientation.
 TEST(Action, OwnShareIsTheSumOfTheOwnPlaquettes) {
   const int my_id = setup();
   seed_generator(my_id);
   random_start();
   tevak_act_mpi(true, my_id);
-  double direct = 0.0;
+  tevak_wloops_mpi(1, my_id);
+  double space = 0.0;
+  double time = 0.0;
   for (int is = 1; is <= ms; ++is) {
     const GSite x = global_site(my_id, local_coords(is));
     for (int mu = 1; mu < nd; ++mu)
-      for (int nu = mu + 1; nu <= nd; ++nu) direct += model_plaquette(x, mu, nu);
+      for (int nu = mu + 1; nu <= nd; ++nu) (nu == nd ? time : space) += model_plaquette(x, mu, nu);
   }
-  EXPECT_NEAR(tevak.act, direct, 1e-10);
+  EXPECT_NEAR(tevak.act, space + time, 1e-10);
+  EXPECT_NEAR(tevak.tsw1(1), space / mpspace, 1e-13);
+  EXPECT_NEAR(tevak.tsw2(1), time / mptime, 1e-13);
 }
 
 TEST(Action, IdentityStart) {

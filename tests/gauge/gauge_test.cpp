@@ -19,7 +19,7 @@ namespace {
 
 // Every slot of both arrays, copies included, the identity; every mark `mark`.
 void identity_block(int mark) {
-  build_layout(0);
+  build_layout();
   csu3_start(tevak.U1.data(), tevak.U2.data(), 18, nmat, nd, nmat, ordered_mode);
   tevak2.ba[0] = beta0;
   for (int k = 1; k <= 4; ++k) tevak2.ba[k] = beta1;
@@ -126,6 +126,34 @@ TEST(Measure, DiagonalTimeLinksGiveTheTraceOfTheFourthPower) {
   }
   EXPECT_NEAR(tevak.tspr(1), tr.real(), 1e-14);
   EXPECT_NEAR(tevak.tspi(1), tr.imag(), 1e-14);
+}
+
+// Each loop is read here from the time links at its own spatial position,
+// found by local coordinates, not through the slot tables.
+TEST(Measure, PolyakovLoopOfEverySiteUsesItsOwnTimeLinks) {
+  build_layout();
+  seed_generator(0);
+  random_start();
+  tevak_ploop_mpi(1, 0);
+  double sumr = 0.0;
+  double sumi = 0.0;
+  for (int is = 1; is <= nslice; ++is) {
+    Coords x = local_coords(is);
+    Cmat y{};
+    for (int t = 0; t < L; ++t) {
+      x[nd - 1] = t;
+      const int isc = isc_of(site_number(x));
+      const Cmat u = to_cmat(parity(x) == 1 ? u1(isc, nd) : u2(isc, nd));
+      y = t == 0 ? u : cmul(y, u);
+    }
+    const std::complex<double> tr = (y[0][0] + y[1][1] + y[2][2]) / 3.0;
+    EXPECT_NEAR(tevak.plre(is), tr.real(), 1e-14) << "site " << is;
+    EXPECT_NEAR(tevak.plim(is), tr.imag(), 1e-14) << "site " << is;
+    sumr += tr.real();
+    sumi += tr.imag();
+  }
+  EXPECT_NEAR(tevak.tspr(1), sumr / nslice, 1e-14);
+  EXPECT_NEAR(tevak.tspi(1), sumi / nslice, 1e-14);
 }
 
 TEST(Measure, TimeLinksEnterOnlyTheSpaceTimePlaquettes) {

@@ -66,6 +66,31 @@ TEST(Global, FourierWithoutGlobalNumbersIsThePlainAverage) {
   EXPECT_EQ(f.im, si / nslice);
 }
 
+// Runs are compared bit for bit, so the sum must keep its order of operations:
+// phase = (X3/12) 2 pi, not reduced on copy 2, and the real and imaginary
+// parts accumulated exactly as written below.
+TEST(Global, FourierSumKeepsItsOrderOfOperations) {
+  build_process_lattice();
+  double fr[nslice], fi[nslice];
+  for (int32_t is = 0; is < nslice; ++is) {
+    fr[is] = std::sin(0.9 * is + 0.3);
+    fi[is] = std::cos(0.4 * is - 1.0) / 3.0;
+  }
+  for (int32_t my_id : {0, 13, 26, 40, 53}) {
+    double sr = 0.0, si = 0.0;
+    for (int32_t is = 1; is <= nslice; ++is) {
+      const int32_t x3 = (is - 1) / 16 + 4 * (my_id / 9);
+      const double phase = static_cast<double>(x3) / 12.0 * two_pi;
+      const double s = std::sin(phase), c = std::cos(phase);
+      sr = (c * fr[is - 1] + sr) - s * fi[is - 1];
+      si = c * fi[is - 1] + (s * fr[is - 1] + si);
+    }
+    const Fourier f = fourier_of(true, 3, my_id, fr, fi);
+    EXPECT_EQ(f.re, sr / nslice) << "rank " << my_id;
+    EXPECT_EQ(f.im, si / nslice) << "rank " << my_id;
+  }
+}
+
 TEST(GlobalDeathTest, FourierNeedsThreeDimensions) {
   build_process_lattice();
   double fr[nslice] = {}, fi[nslice] = {};

@@ -1,4 +1,7 @@
-// Test helpers for the layout tests.
+// The layout as the start-up builds it, for the layout and gauge tests and the
+// gauge benchmark.
+//   int test_rank()
+//     the MPI rank of this process
 //   void build_process_lattice()
 //     fresh cblat, then the three process-lattice calls of the start-up
 //   void build_checkerboard(PbcTable (&pbc)[4])
