@@ -99,32 +99,10 @@ void su3mult_m_m_m(const double* a, const double* b, double* c) {
 
 }
 
-void su3mult_m_mh_m(const double* a, const double* b, double* c) {
-  double bh[su3_nel];
-  bh[0] = b[0];
-  bh[1] = b[3];
-  bh[2] = b[6];
-  bh[3] = b[1];
-  bh[4] = b[4];
-  bh[5] = b[7];
-  bh[6] = b[2];
-  bh[7] = b[5];
-  bh[8] = b[8];
-  bh[9] = 0.0 - b[9];
-  bh[10] = 0.0 - b[12];
-  bh[11] = 0.0 - b[15];
-  bh[12] = 0.0 - b[10];
-  bh[13] = 0.0 - b[13];
-  bh[14] = 0.0 - b[16];
-  bh[15] = 0.0 - b[11];
-  bh[16] = 0.0 - b[14];
-  bh[17] = 0.0 - b[17];
-  su3mult_m_m_m(a, bh, c);
-}
+namespace {
 
-void su3mult_mh_mh_m(const double* a, const double* b, double* c) {
-  double ah[su3_nel];
-  double bh[su3_nel];
+// ah := a^H, written out; imaginary parts as 0.0 - Im so a zero stays +0.0.
+inline void conj_transpose(const double* a, double* ah) {
   ah[0] = a[0];
   ah[1] = a[3];
   ah[2] = a[6];
@@ -143,24 +121,21 @@ void su3mult_mh_mh_m(const double* a, const double* b, double* c) {
   ah[15] = 0.0 - a[11];
   ah[16] = 0.0 - a[14];
   ah[17] = 0.0 - a[17];
-  bh[0] = b[0];
-  bh[1] = b[3];
-  bh[2] = b[6];
-  bh[3] = b[1];
-  bh[4] = b[4];
-  bh[5] = b[7];
-  bh[6] = b[2];
-  bh[7] = b[5];
-  bh[8] = b[8];
-  bh[9] = 0.0 - b[9];
-  bh[10] = 0.0 - b[12];
-  bh[11] = 0.0 - b[15];
-  bh[12] = 0.0 - b[10];
-  bh[13] = 0.0 - b[13];
-  bh[14] = 0.0 - b[16];
-  bh[15] = 0.0 - b[11];
-  bh[16] = 0.0 - b[14];
-  bh[17] = 0.0 - b[17];
+}
+
+}  // namespace
+
+void su3mult_m_mh_m(const double* a, const double* b, double* c) {
+  double bh[su3_nel];
+  conj_transpose(b, bh);
+  su3mult_m_m_m(a, bh, c);
+}
+
+void su3mult_mh_mh_m(const double* a, const double* b, double* c) {
+  double ah[su3_nel];
+  double bh[su3_nel];
+  conj_transpose(a, ah);
+  conj_transpose(b, bh);
   su3mult_m_m_m(ah, bh, c);
 }
 
