@@ -6,6 +6,7 @@
 #include "build_constants.h"
 
 inline constexpr int32_t nd = 4;          // dimensions
+inline constexpr int32_t nlx = 4;         // local extent in every direction
 inline constexpr int32_t nltau = 4;       // temporal extent
 inline constexpr int32_t ndmpi = 3;       // split directions
 inline constexpr int32_t mpifactor = 3;   // processes per split direction

@@ -18,7 +18,7 @@ using ProcTable = F2<int32_t, ndmpi, mstot>;   // (split direction, process numb
 inline constexpr int32_t label_len = 20;
 
 struct Cblat {
-  F1<int32_t, nd> nla{{4, 4, 4, 4}};
+  F1<int32_t, nd> nla{{nlx, nlx, nlx, nlx}};
   F1<int32_t, msc> isite1{};
   F1<int32_t, msc> isite2{};
   F1<int32_t, nd> nla_full{};
@@ -26,7 +26,7 @@ struct Cblat {
   SlotTable ipf2 = SlotTable::filled(-1);
   SlotTable ipb1 = SlotTable::filled(-1);
   SlotTable ipb2 = SlotTable::filled(-1);
-  F1<int32_t, ndmpi> nla_mpi{{3, 3, 3}};
+  F1<int32_t, ndmpi> nla_mpi{{mpifactor, mpifactor, mpifactor}};
   ProcTable ipf_mpi{};
   ProcTable ipb_mpi{};
   FaceList ipfb1{};

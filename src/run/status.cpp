@@ -35,7 +35,6 @@
 #include "base/recfile.h"
 #include "base/units.h"
 #include "gauge/blocks.h"
-#include "layout/cblat.h"
 #include "run/runfiles.h"
 
 namespace {
@@ -51,10 +50,9 @@ StatusNames status_names(int32_t my_id) {
 
 void write_par(int32_t unit, const std::string& fname, int32_t irpt) {
   rec_rewrite(unit, fname,
-              {{&nd, 4}, {&cblat.nla(1), 4}, {&cblat.nla(2), 4}, {&cblat.nla(3), 4},
-               {&cblat.nla(4), 4}, {&nlat, 4}, {&ndmpi, 4}, {&mpifactor, 4}, {&beta0, 8},
-               {&beta1, 8}, {&nreq, 4}, {&nequi, 4}, {&nrpt, 4}, {&nsw, 4}, {&nmeas, 4},
-               {&irpt, 4}});
+              {{&nd, 4}, {&nlx, 4}, {&nlx, 4}, {&nlx, 4}, {&nlx, 4}, {&nlat, 4}, {&ndmpi, 4},
+               {&mpifactor, 4}, {&beta0, 8}, {&beta1, 8}, {&nreq, 4}, {&nequi, 4}, {&nrpt, 4},
+               {&nsw, 4}, {&nmeas, 4}, {&irpt, 4}});
 }
 
 void write_asu3(int32_t unit, const std::string& fname) {
@@ -146,8 +144,7 @@ bool tevak_contcheck(int32_t iunit, int32_t my_id, int32_t& irpt) {
   ParRecord r;
   read_par(iunit, status_names(my_id).par, r);
   bool lerror = false;
-  if (r.nd != nd || r.nl1 != cblat.nla(1) || r.nl2 != cblat.nla(2) || r.nl3 != cblat.nla(3) ||
-      r.nl4 != cblat.nla(4)) {
+  if (r.nd != nd || r.nl1 != nlx || r.nl2 != nlx || r.nl3 != nlx || r.nl4 != nlx) {
     lerror = true;
     report_mismatch(my_id, "(/,'nd nl1 nl2 nl3 nl4: NOT MATCH! ',/)");
   }
