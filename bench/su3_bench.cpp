@@ -19,41 +19,23 @@ void sample_staple(double* s) {
   for (int k = 0; k < su3_nel; ++k) s[k] = 0.3 * ((k * 5) % 13) - 1.7;
 }
 
-void BM_su3mult_m_m_m(benchmark::State& state) {
-  double a[su3_nel], b[su3_nel], c[su3_nel];
-  sample_link(a);
-  sample_staple(b);
-  for (auto _ : state) {
-    su3mult_m_m_m(a, b, c);
-    benchmark::DoNotOptimize(c);
-    benchmark::ClobberMemory();
-  }
-}
-BENCHMARK(BM_su3mult_m_m_m);
+using Product = void (*)(const double*, const double*, double*);
 
-void BM_su3mult_m_mh_m(benchmark::State& state) {
+// One benchmark body for the three products: link times staple-like matrix.
+template <Product product>
+void BM_product(benchmark::State& state) {
   double a[su3_nel], b[su3_nel], c[su3_nel];
   sample_link(a);
   sample_staple(b);
   for (auto _ : state) {
-    su3mult_m_mh_m(a, b, c);
+    product(a, b, c);
     benchmark::DoNotOptimize(c);
     benchmark::ClobberMemory();
   }
 }
-BENCHMARK(BM_su3mult_m_mh_m);
-
-void BM_su3mult_mh_mh_m(benchmark::State& state) {
-  double a[su3_nel], b[su3_nel], c[su3_nel];
-  sample_link(a);
-  sample_staple(b);
-  for (auto _ : state) {
-    su3mult_mh_mh_m(a, b, c);
-    benchmark::DoNotOptimize(c);
-    benchmark::ClobberMemory();
-  }
-}
-BENCHMARK(BM_su3mult_mh_mh_m);
+BENCHMARK(BM_product<su3mult_m_m_m>)->Name("BM_su3mult_m_m_m");
+BENCHMARK(BM_product<su3mult_m_mh_m>)->Name("BM_su3mult_m_mh_m");
+BENCHMARK(BM_product<su3mult_mh_mh_m>)->Name("BM_su3mult_mh_mh_m");
 
 void BM_su3reunit(benchmark::State& state) {
   double u[su3_nel], v[su3_nel];

@@ -82,18 +82,22 @@ TEST(Su3, IdentityFactorsAreExact) {
   su3init1(one);
   random_matrix(gen, a);
   from_cmat(dagger(to_cmat(a)), ah);
-  su3mult_m_m_m(one, a, c);
-  expect_equal(c, a);
-  su3mult_m_m_m(a, one, c);
-  expect_equal(c, a);
-  su3mult_m_mh_m(a, one, c);
-  expect_equal(c, a);
-  su3mult_m_mh_m(one, a, c);
-  expect_equal(c, ah);
-  su3mult_mh_mh_m(one, a, c);
-  expect_equal(c, ah);
-  su3mult_mh_mh_m(a, one, c);
-  expect_equal(c, ah);
+  using Product = void (*)(const double*, const double*, double*);
+  struct Case {
+    Product product;
+    const double* left;
+    const double* right;
+    const double* expected;
+  };
+  const Case cases[] = {
+      {su3mult_m_m_m, one, a, a},    {su3mult_m_m_m, a, one, a},
+      {su3mult_m_mh_m, a, one, a},   {su3mult_m_mh_m, one, a, ah},
+      {su3mult_mh_mh_m, one, a, ah}, {su3mult_mh_mh_m, a, one, ah},
+  };
+  for (const Case& k : cases) {
+    k.product(k.left, k.right, c);
+    expect_equal(c, k.expected);
+  }
 }
 
 TEST(Su3, MatrixTimesItsConjugateIsIdentity) {
