@@ -10,12 +10,10 @@
 
 #include "base/ranmar.h"
 #include "gauge/blocks.h"
-#include "gauge/plaquette.h"
 #include "gauge/staples.h"
+#include "gauge/sweep.h"
 #include "layout/layout_fixture.h"
-#include "su3/heatbath.h"
 #include "su3/start.h"
-#include "su3/su3.h"
 
 namespace {
 
@@ -31,32 +29,23 @@ void prepare(int32_t start) {
   tevak.act = 0.0;
 }
 
-// The sweep's update of one own link, as tevak_2hbnhit_mpi performs it.
-void update_link(int32_t p, int32_t idg, int32_t isc, int32_t& nacc) {
-  double staple[18];
-  double bstaple[18];
-  double t[18];
-  const int32_t k0 = tevak2.iba(isc, idg, p);
-  double* u = p == 1 ? u1(isc, idg) : u2(isc, idg);
-  if (p == 1) tevak_bstaple1(my_id, k0, idg, isc, staple, bstaple);
-  else tevak_bstaple2(my_id, k0, idg, isc, staple, bstaple);
-  su3mult_m_m_m(staple, u, t);
-  tevak.act -= retrace(t) * third;
-  su3_b2nhitupdt(nhit, 1, 2, nacc, u, bstaple);
-  su3_b2nhitupdt(nhit, 2, 3, nacc, u, bstaple);
-  su3_b2nhitupdt(nhit, 3, 1, nacc, u, bstaple);
-  su3mult_m_m_m(staple, u, t);
-  su3reunit(u);
-  tevak.act += retrace(t) * third;
-}
-
 void BM_LinkUpdate(benchmark::State& state) {
   prepare(static_cast<int32_t>(state.range(0)));
+  static ClassStaples cs;
   int32_t nacc = 0;
-  int32_t isc = 0;
+  int32_t isc = msc;
+  int32_t cls = 0;
   for (auto _ : state) {
-    isc = isc % msc + 1;
-    update_link(1 + isc % 2, 1 + isc % nd, isc, nacc);
+    // The sweep's order: a class's staples together, then its links.
+    if (isc == msc) {
+      cls = cls % (2 * nd);
+      tevak_bstaple_class(my_id, 1 + cls / nd, 1 + cls % nd, cs);
+      ++cls;
+      isc = 0;
+    }
+    ++isc;
+    tevak_link_update(1 + (cls - 1) / nd, 1 + (cls - 1) % nd, isc, nacc, cs.staple[isc - 1],
+                      cs.bstaple[isc - 1]);
   }
   benchmark::DoNotOptimize(tevak.act);
   state.counters["accepted"] = benchmark::Counter(nacc, benchmark::Counter::kAvgIterations);
@@ -69,7 +58,7 @@ void BM_SweepNoMessages(benchmark::State& state) {
   for (auto _ : state) {
     for (int32_t p = 1; p <= 2; ++p)
       for (int32_t idg = 1; idg <= nd; ++idg)
-        for (int32_t isc = 1; isc <= msc; ++isc) update_link(p, idg, isc, nacc);
+        tevak_class_update(p, idg, nacc, my_id);
   }
   benchmark::DoNotOptimize(tevak.act);
   state.SetItemsProcessed(state.iterations() * mlink);

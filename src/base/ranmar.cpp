@@ -2,7 +2,7 @@
 // Trailing blanks of a file name are ignored.
 //   Raset1 raset1
 //     the process's state, zero until seeded or restored
-//   void ranmar(double& x) / double rmafun()
+//   void ranmar(double& x) / double rmafun()   (inline, in the header)
 //     one step of the generator; the next number in [0, 1), a multiple of 2^-24
 //   void rmaset(int32_t iout, int32_t iud, int32_t iseed1, int32_t iseed2, const std::string& fname)
 //     continues from the state file fname when it exists, else seeds from
@@ -25,13 +25,10 @@ Raset1 raset1;
 
 namespace {
 
-// All quantities of the step are multiples of 2^-24, so every operation on
-// them is exact in double arithmetic.
 constexpr double two24 = 16777216.0;
 constexpr double c_seed = 362436.0 / two24;
 constexpr double cd_seed = 7654321.0 / two24;
 constexpr double cm_seed = 16777213.0 / two24;
-constexpr int32_t nlag = 97;
 constexpr int32_t i97_seed = 97;
 constexpr int32_t j97_seed = 33;
 constexpr int32_t nbits = 24;
@@ -43,21 +40,6 @@ constexpr int32_t iseed2_max = 30081;
 constexpr int32_t iout_min = 6;
 // Units below this one are reserved for the console and the like.
 constexpr int32_t iud_min = 8;
-
-double step() {
-  double uni = raset1.u(raset1.i97) - raset1.u(raset1.j97);
-  if (uni < 0.0) uni = uni + 1.0;
-  raset1.u(raset1.i97) = uni;
-  raset1.i97 = raset1.i97 - 1;
-  if (raset1.i97 == 0) raset1.i97 = nlag;
-  raset1.j97 = raset1.j97 - 1;
-  if (raset1.j97 == 0) raset1.j97 = nlag;
-  raset1.c = raset1.c - raset1.cd;
-  if (raset1.c < 0.0) raset1.c = raset1.c + raset1.cm;
-  uni = uni - raset1.c;
-  if (uni < 0.0) uni = uni + 1.0;
-  return uni;
-}
 
 // Trailing blanks are not part of a file name.
 std::string file_name(const std::string& fname) {
@@ -85,7 +67,7 @@ void seed_state(int32_t iseed1, int32_t iseed2) {
   int32_t j = (ij % 177) + 2;
   int32_t k = ((kl / 169) % 178) + 1;
   int32_t l = kl % 169;
-  for (int32_t ii = 1; ii <= nlag; ++ii) {
+  for (int32_t ii = 1; ii <= rma_nlag; ++ii) {
     double s = 0.0;
     double t = 0.5;
     for (int32_t bit = 1; bit <= nbits; ++bit) {
@@ -107,10 +89,6 @@ void seed_state(int32_t iseed1, int32_t iseed2) {
 }
 
 }  // namespace
-
-void ranmar(double& x) { x = step(); }
-
-double rmafun() { return step(); }
 
 void rmaset(int32_t iout, int32_t iud, int32_t iseed1, int32_t iseed2, const std::string& fname) {
   if (file_exists(file_name(fname))) {

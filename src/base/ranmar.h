@@ -2,6 +2,7 @@
 //   struct Raset1, extern Raset1 raset1        the state, in file order (808 bytes)
 //   void ranmar(double& x)                     one step; x receives the number
 //   double rmafun()                            one step; the number is the result
+//   double rmastep()                           the step both perform (inline)
 //   void rmaset(int32_t iout, int32_t iud, int32_t iseed1, int32_t iseed2, const std::string& fname)
 //     restores from fname when that file exists, else seeds from the two seeds
 //   void rmasave(int32_t iunit, const std::string& fname)   one-record state file
@@ -12,8 +13,10 @@
 #include <string>
 #include "base/farray.h"
 
+inline constexpr int32_t rma_nlag = 97;  // the longer lag
+
 struct Raset1 {
-  F1<double, 97> u;
+  F1<double, rma_nlag> u;
   double c;
   double cd;
   double cm;
@@ -24,8 +27,26 @@ static_assert(sizeof(Raset1) == 808, "the state record is 808 bytes");
 
 extern Raset1 raset1;
 
-void ranmar(double& x);
-double rmafun();
+// One step, inline: the heat bath draws six numbers per subgroup update.
+// Every quantity is a multiple of 2^-24 below 2, so each operation is exact.
+inline double rmastep() {
+  Raset1& r = raset1;
+  double uni = r.u(r.i97) - r.u(r.j97);
+  if (uni < 0.0) uni = uni + 1.0;
+  r.u(r.i97) = uni;
+  r.i97 = r.i97 - 1;
+  if (r.i97 == 0) r.i97 = rma_nlag;
+  r.j97 = r.j97 - 1;
+  if (r.j97 == 0) r.j97 = rma_nlag;
+  r.c = r.c - r.cd;
+  if (r.c < 0.0) r.c = r.c + r.cm;
+  uni = uni - r.c;
+  if (uni < 0.0) uni = uni + 1.0;
+  return uni;
+}
+
+inline void ranmar(double& x) { x = rmastep(); }
+inline double rmafun() { return rmastep(); }
 void rmaset(int32_t iout, int32_t iud, int32_t iseed1, int32_t iseed2, const std::string& fname);
 void rmasave(int32_t iunit, const std::string& fname);
 void rmaread(int32_t iunit, const std::string& fname);

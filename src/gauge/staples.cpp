@@ -5,11 +5,16 @@
 //     (backward), nu = 1..4 without mu, F before G; bstaple weights each with
 //     ba(k), k = k0 + the marks of the staple's three links
 //   void tevak_bstaple2(...)   the mirror image for U2(isc, mu)
+//   void tevak_bstaple_class(int32_t my_id, int32_t p, int32_t mu, ClassStaples& cs)
+//     both sums for all 128 own links of parity p and direction mu, the
+//     vector version: su3_nlane links at a time, each lane with the bits that
+//     tevak_bstaple1/2 give for its link
 // my_id is unused. No communication: copies must be current.
 #include "gauge/staples.h"
 
 #include "gauge/blocks.h"
 #include "layout/cblat.h"
+#include "su3/simd.h"
 #include "su3/su3.h"
 
 namespace {
@@ -56,16 +61,99 @@ void staple_sums(const ParityView& v, int32_t k0, int32_t mu, int32_t isc, doubl
   }
 }
 
+// One matrix per lane, from the lanes' link addresses.
+inline void gather(const double* const* m, dvec* v) {
+  for (int e = 0; e < su3_nel; ++e)
+    for (int l = 0; l < su3_nlane; ++l) v[e][l] = m[l][e];
+}
+
+// Both staple sums of the links isc0 .. isc0 + su3_nlane - 1, lane by lane
+// in the order of staple_sums.
+void staple_sums_lanes(const ParityView& v, int32_t mu, int32_t isc0, dvec* staple,
+                       dvec* bstaple) {
+  const auto& iba = tevak2.iba;
+  dvec t[su3_nel];
+  dvec w[su3_nel];
+  dvec x[su3_nel];
+  dvec y[su3_nel];
+  dvec z[su3_nel];
+  const double* mx[su3_nlane];
+  const double* my[su3_nlane];
+  const double* mz[su3_nlane];
+  dvec beta{};
+  su3init0(staple);
+  su3init0(bstaple);
+  for (int32_t nu = 1; nu <= nd; ++nu) {
+    if (nu == mu) continue;
+
+    for (int l = 0; l < su3_nlane; ++l) {
+      const int32_t isc = isc0 + l;
+      const int32_t xmu = v.ipfp(mu, isc);
+      const int32_t xnu = v.ipfp(nu, isc);
+      mx[l] = &v.Uq(1, xmu, nu);
+      my[l] = &v.Uq(1, xnu, mu);
+      mz[l] = &v.Up(1, isc, nu);
+      const int32_t k = iba(isc, mu, v.p) + iba(xmu, nu, v.q) + iba(xnu, mu, v.q) +
+                        iba(isc, nu, v.p);
+      beta[l] = tevak2.ba[k];
+    }
+    gather(mx, x);
+    gather(my, y);
+    gather(mz, z);
+    su3mult_m_mh_m(x, y, t);
+    su3mult_m_mh_m(t, z, w);
+    su3add_m_m(staple, w);
+    su3addb_m_m(bstaple, w, beta);
+
+    for (int l = 0; l < su3_nlane; ++l) {
+      const int32_t isc = isc0 + l;
+      const int32_t b = v.ipbp(nu, isc);
+      const int32_t c = v.ipfq(mu, b);
+      mx[l] = &v.Up(1, c, nu);
+      my[l] = &v.Uq(1, b, mu);
+      mz[l] = &v.Uq(1, b, nu);
+      const int32_t k = iba(isc, mu, v.p) + iba(c, nu, v.p) + iba(b, mu, v.q) + iba(b, nu, v.q);
+      beta[l] = tevak2.ba[k];
+    }
+    gather(mx, x);
+    gather(my, y);
+    gather(mz, z);
+    su3mult_mh_mh_m(x, y, t);
+    su3mult_m_m_m(t, z, w);
+    su3add_m_m(staple, w);
+    su3addb_m_m(bstaple, w, beta);
+  }
+}
+
+ParityView parity_view(int32_t p) {
+  if (p == 1) return {tevak.U1, tevak.U2, cblat.ipf1, cblat.ipb1, cblat.ipf2, 1, 2};
+  return {tevak.U2, tevak.U1, cblat.ipf2, cblat.ipb2, cblat.ipf1, 2, 1};
+}
+
 }  // namespace
+
+void tevak_bstaple_class(int32_t /*my_id*/, int32_t p, int32_t mu, ClassStaples& cs) {
+  static_assert(msc % su3_nlane == 0, "a class fills whole vectors");
+  const ParityView v = parity_view(p);
+  dvec staple[su3_nel];
+  dvec bstaple[su3_nel];
+  for (int32_t isc0 = 1; isc0 <= msc; isc0 += su3_nlane) {
+    staple_sums_lanes(v, mu, isc0, staple, bstaple);
+    for (int l = 0; l < su3_nlane; ++l) {
+      for (int e = 0; e < su3_nel; ++e) {
+        cs.staple[isc0 - 1 + l][e] = staple[e][l];
+        cs.bstaple[isc0 - 1 + l][e] = bstaple[e][l];
+      }
+    }
+  }
+}
 
 void tevak_bstaple1(int32_t /*my_id*/, int32_t k0, int32_t mu, int32_t isc, double* staple,
                     double* bstaple) {
-  const ParityView v{tevak.U1, tevak.U2, cblat.ipf1, cblat.ipb1, cblat.ipf2, 1, 2};
-  staple_sums(v, k0, mu, isc, staple, bstaple);
+  staple_sums(parity_view(1), k0, mu, isc, staple, bstaple);
 }
 
 void tevak_bstaple2(int32_t /*my_id*/, int32_t k0, int32_t mu, int32_t isc, double* staple,
                     double* bstaple) {
-  const ParityView v{tevak.U2, tevak.U1, cblat.ipf2, cblat.ipb2, cblat.ipf1, 2, 1};
-  staple_sums(v, k0, mu, isc, staple, bstaple);
+  staple_sums(parity_view(2), k0, mu, isc, staple, bstaple);
 }

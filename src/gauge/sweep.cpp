@@ -6,7 +6,13 @@
 //     re-unitarisation), aminsw/amaxsw/amin/amax track it; acpt += accepted,
 //     a0prop += 3072 (reset first when acpt < 0.5). Face then corner exchange
 //     after each class.
-// Communicates (16 exchange calls per sweep).
+//   void tevak_class_update(int32_t p, int32_t idg, int32_t& nacc, int32_t my_id)
+//     the staples of the class, then its 128 link updates in slot order
+//   void tevak_link_update(int32_t p, int32_t idg, int32_t isc, int32_t& nacc,
+//                          const double* staple, const double* bstaple)
+//     one link: action out, three subgroup steps, action in, re-unitarisation
+// The last two are the sweep's link updates and what the benchmarks time;
+// they do not communicate. The sweep does (16 exchange calls).
 #include "gauge/sweep.h"
 
 #include <algorithm>
@@ -14,7 +20,6 @@
 #include "gauge/blocks.h"
 #include "gauge/exchange.h"
 #include "gauge/staples.h"
-#include "gauge/plaquette.h"
 #include "su3/heatbath.h"
 #include "su3/su3.h"
 
@@ -23,28 +28,6 @@ namespace {
 constexpr int32_t nsubgroups = 3;
 constexpr int32_t attempts_per_sweep = 2 * nd * msc * nsubgroups;  // 3072
 constexpr int32_t subgroup[nsubgroups][2] = {{1, 2}, {2, 3}, {3, 1}};
-
-// Updates own link (isc, idg) of parity p and keeps act current.
-void update_link(int32_t p, int32_t idg, int32_t isc, int32_t& nacc, int32_t my_id) {
-  double staple[18];
-  double bstaple[18];
-  double t[18];
-  const int32_t k0 = tevak2.iba(isc, idg, p);
-  double* u = p == 1 ? u1(isc, idg) : u2(isc, idg);
-  if (p == 1) {
-    tevak_bstaple1(my_id, k0, idg, isc, staple, bstaple);
-  } else {
-    tevak_bstaple2(my_id, k0, idg, isc, staple, bstaple);
-  }
-  su3mult_m_m_m(staple, u, t);
-  tevak.act -= retrace(t) * third;
-  for (const auto& g : subgroup) su3_b2nhitupdt(nhit, g[0], g[1], nacc, u, bstaple);
-  su3mult_m_m_m(staple, u, t);
-  su3reunit(u);
-  tevak.act += retrace(t) * third;
-  tevak.aminsw = std::min(tevak.aminsw, tevak.act);
-  tevak.amaxsw = std::max(tevak.amaxsw, tevak.act);
-}
 
 void exchange_class(int32_t p, int32_t idg, int32_t my_id) {
   if (p == 1) {
@@ -58,6 +41,28 @@ void exchange_class(int32_t p, int32_t idg, int32_t my_id) {
 
 }  // namespace
 
+void tevak_link_update(int32_t p, int32_t idg, int32_t isc, int32_t& nacc, const double* staple,
+                       const double* bstaple) {
+  double* u = p == 1 ? u1(isc, idg) : u2(isc, idg);
+  // Only the real trace of staple U is needed, summed as the product sums it.
+  tevak.act -= su3retrace_m_m(staple, u) * third;
+  for (const auto& g : subgroup) su3_b2nhitupdt(nhit, g[0], g[1], nacc, u, bstaple);
+  const double tr_new = su3retrace_m_m(staple, u);
+  su3reunit(u);
+  tevak.act += tr_new * third;
+  tevak.aminsw = std::min(tevak.aminsw, tevak.act);
+  tevak.amaxsw = std::max(tevak.amaxsw, tevak.act);
+}
+
+void tevak_class_update(int32_t p, int32_t idg, int32_t& nacc, int32_t my_id) {
+  // No link of a class lies in another one's plaquettes, so all 128 staples
+  // can be formed before the first update.
+  static ClassStaples cs;
+  tevak_bstaple_class(my_id, p, idg, cs);
+  for (int32_t isc = 1; isc <= msc; ++isc)
+    tevak_link_update(p, idg, isc, nacc, cs.staple[isc - 1], cs.bstaple[isc - 1]);
+}
+
 void tevak_2hbnhit_mpi(int32_t my_id) {
   tevak.aminsw = tevak.act;
   tevak.amaxsw = tevak.act;
@@ -65,7 +70,7 @@ void tevak_2hbnhit_mpi(int32_t my_id) {
   int32_t nacc = 0;
   for (int32_t p = 1; p <= 2; ++p) {
     for (int32_t idg = 1; idg <= nd; ++idg) {
-      for (int32_t isc = 1; isc <= msc; ++isc) update_link(p, idg, isc, nacc, my_id);
+      tevak_class_update(p, idg, nacc, my_id);
       exchange_class(p, idg, my_id);
     }
   }

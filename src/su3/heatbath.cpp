@@ -22,11 +22,6 @@ namespace {
 
 constexpr double two_thirds = 2.0 / 3.0;
 
-// Position of the real part of element (p, q), rows and columns from 1;
-// the imaginary part is 9 further on.
-constexpr int re_at(int32_t p, int32_t q) { return 3 * (p - 1) + (q - 1); }
-constexpr int im_at(int32_t p, int32_t q) { return 9 + 3 * (p - 1) + (q - 1); }
-
 [[noreturn]] void a0_out_of_range(double a0) {
   write_list(iuo, {"error a0ial: ", a0});
   stop_run("su3_b2nhitupdt: error a0ial.");
@@ -51,17 +46,29 @@ void su2_a0nhit(int32_t nhit, double alpha, double& a0, bool& lacc) {
   }
 }
 
-void su3_b2nhitupdt(int32_t nhit, int32_t i, int32_t j, int32_t& nacc, double* u, const double* s) {
-  double w[su3_nel];
-  double v[su3_nel];
-  su3copy_m_m(u, w);
-  su3mult_m_m_m(w, s, v);
+namespace {
 
-  // Projection of the (i, j) block of V onto the multiples of SU(2).
-  double w0 = (v[re_at(j, j)] + v[re_at(i, i)]) * 0.5;
-  double w1 = (v[im_at(j, i)] + v[im_at(i, j)]) * 0.5;
-  double w2 = (v[re_at(i, j)] - v[re_at(j, i)]) * 0.5;
-  double w3 = (v[im_at(i, i)] - v[im_at(j, j)]) * 0.5;
+// The update in the subgroup of rows and columns a, b (from 0). Only the
+// block (a, b) of V = u s is needed, and X R differs from the identity only
+// in that block, so only rows a and b of u change. Every element is summed
+// term by term in the order of the full products; the terms left out are
+// exact zeros, so the values are those of the full products.
+template <int a, int b>
+void subgroup_update(int32_t nhit, int32_t& nacc, double* u, const double* s) {
+  // Block elements in the order (a,a), (a,b), (b,a), (b,b); lo/hi are the
+  // block's rows in ascending order of the full matrix.
+  constexpr int lo = a < b ? 0 : 1;
+  constexpr int hi = 1 - lo;
+  constexpr int row[2] = {a, b};
+  double vre[4], vim[4];
+  for (int p = 0; p < 2; ++p)
+    for (int q = 0; q < 2; ++q) su3elem_m_m(u, s, row[p], row[q], vre[2 * p + q], vim[2 * p + q]);
+
+  // Projection of the block onto the multiples of SU(2).
+  double w0 = (vre[3] + vre[0]) * 0.5;
+  double w1 = (vim[2] + vim[1]) * 0.5;
+  double w2 = (vre[1] - vre[2]) * 0.5;
+  double w3 = (vim[0] - vim[3]) * 0.5;
   const double k = std::sqrt(w0 * w0 + w1 * w1 + w2 * w2 + w3 * w3);
   const double alpha = k * two_thirds;
 
@@ -77,18 +84,6 @@ void su3_b2nhitupdt(int32_t nhit, int32_t i, int32_t j, int32_t& nacc, double* u
   w2 = w2 / k;
   w3 = w3 / k;
 
-  // R: the conjugate transpose of the normalised projection.
-  double r[su3_nel];
-  su3init1(r);
-  r[re_at(i, i)] = w0;
-  r[im_at(i, i)] = -w3;
-  r[re_at(i, j)] = -w2;
-  r[im_at(i, j)] = -w1;
-  r[re_at(j, i)] = w2;
-  r[im_at(j, i)] = -w1;
-  r[re_at(j, j)] = w0;
-  r[im_at(j, j)] = w3;
-
   double x5, x6;
   ranmar(x5);
   ranmar(x6);
@@ -100,19 +95,42 @@ void su3_b2nhitupdt(int32_t nhit, int32_t i, int32_t j, int32_t& nacc, double* u
   const double b2 = rho * t * std::sin(phi);
   const double b3 = rho * t * std::cos(phi);
 
-  // X: the new SU(2) element in the same block.
-  double x[su3_nel];
-  su3init1(x);
-  x[re_at(i, i)] = a0;
-  x[im_at(i, i)] = b1;
-  x[re_at(i, j)] = b2;
-  x[im_at(i, j)] = b3;
-  x[re_at(j, i)] = -b2;
-  x[im_at(j, i)] = b3;
-  x[re_at(j, j)] = a0;
-  x[im_at(j, j)] = -b1;
+  // Blocks of X (the new element) and R (the conjugate transpose of the
+  // normalised projection), then T = X R.
+  const double xre[4] = {a0, b2, -b2, a0}, xim[4] = {b1, b3, b3, -b1};
+  const double rre[4] = {w0, -w2, w2, w0}, rim[4] = {-w3, -w1, -w1, w3};
+  double tre[4], tim[4];
+  for (int p = 0; p < 2; ++p) {
+    for (int q = 0; q < 2; ++q) {
+      const int x1 = 2 * p + lo, x2 = 2 * p + hi, r1 = 2 * lo + q, r2 = 2 * hi + q;
+      tre[2 * p + q] = xre[x1] * rre[r1] - xim[x1] * rim[r1] + xre[x2] * rre[r2] - xim[x2] * rim[r2];
+      tim[2 * p + q] = xre[x1] * rim[r1] + xim[x1] * rre[r1] + xre[x2] * rim[r2] + xim[x2] * rre[r2];
+    }
+  }
 
-  double tmat[su3_nel];
-  su3mult_m_m_m(x, r, tmat);
-  su3mult_m_m_m(tmat, w, u);
+  // u := T u on rows a and b.
+  for (int col = 0; col < 3; ++col) {
+    const double wre[2] = {u[3 * a + col], u[3 * b + col]};
+    const double wim[2] = {u[9 + 3 * a + col], u[9 + 3 * b + col]};
+    for (int p = 0; p < 2; ++p) {
+      const int t1 = 2 * p + lo, t2 = 2 * p + hi;
+      u[3 * row[p] + col] =
+          tre[t1] * wre[lo] - tim[t1] * wim[lo] + tre[t2] * wre[hi] - tim[t2] * wim[hi];
+      u[9 + 3 * row[p] + col] =
+          tre[t1] * wim[lo] + tim[t1] * wre[lo] + tre[t2] * wim[hi] + tim[t2] * wre[hi];
+    }
+  }
+}
+
+}  // namespace
+
+void su3_b2nhitupdt(int32_t nhit, int32_t i, int32_t j, int32_t& nacc, double* u, const double* s) {
+  switch (3 * i + j) {
+    case 3 * 1 + 2: return subgroup_update<0, 1>(nhit, nacc, u, s);
+    case 3 * 2 + 3: return subgroup_update<1, 2>(nhit, nacc, u, s);
+    case 3 * 3 + 1: return subgroup_update<2, 0>(nhit, nacc, u, s);
+    case 3 * 2 + 1: return subgroup_update<1, 0>(nhit, nacc, u, s);
+    case 3 * 3 + 2: return subgroup_update<2, 1>(nhit, nacc, u, s);
+    case 3 * 1 + 3: return subgroup_update<0, 2>(nhit, nacc, u, s);
+  }
 }
