@@ -1,5 +1,5 @@
-// Tests of the RANMAR generator: the published stream, seeding, continuation
-// and the state file.
+// Tests of the RANMAR generator: the published stream, seeding, continuation,
+// the state file and the check of a state read back.
 #include <gtest/gtest.h>
 #include <unistd.h>
 

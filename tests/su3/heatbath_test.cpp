@@ -1,5 +1,6 @@
 // Tests of the SU(2)-subgroup heat bath: draw counts and order, acceptance
-// counting, the subgroup block as given, and SU(3) preserved.
+// counting, the subgroup block as given, SU(3) preserved, and the exact bits
+// of one proposal.
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -1,4 +1,5 @@
-// Tests of the SU(3) matrix algebra against an independent complex reading.
+// Tests of the SU(3) matrix algebra against an independent complex reading,
+// and the exact bits of one re-unitarisation.
 #include <gtest/gtest.h>
 
 #include <random>
