@@ -11,7 +11,12 @@
 //     rewrites fname with the state as its one 808-byte record
 //   void rmaread(int32_t iunit, const std::string& fname)
 //     reads the state back from the first record of fname
-// No communication.
+//   bool rmastate_ok(const Raset1& s)
+//     whether the generator can reach s: indices 1..97 and 64 apart modulo
+//     97, cd and cm their values, c and every u in [0, 1)
+// A state file whose state fails rmastate_ok stops the process (the whole job
+// when a job abort is installed, base/stop.h) with a text naming the file;
+// raset1 keeps its previous state. No communication.
 #include "base/ranmar.h"
 
 #include <string>
@@ -31,6 +36,7 @@ constexpr double cd_seed = 7654321.0 / two24;
 constexpr double cm_seed = 16777213.0 / two24;
 constexpr int32_t i97_seed = 97;
 constexpr int32_t j97_seed = 33;
+constexpr int32_t lag_gap = i97_seed - j97_seed;  // kept by every step, modulo nlag
 constexpr int32_t nbits = 24;
 
 constexpr int32_t iseed1_max = 31328;
@@ -52,10 +58,25 @@ std::string file_name(const std::string& fname) {
   stop_run("RMASET: Seeds not allowed!");
 }
 
+bool in_unit_interval(double x) { return x >= 0.0 && x < 1.0; }  // false for NaN
+
+// The state is taken only when the generator could have produced it: an
+// index out of range would make the next step read and write outside u.
+void read_state(const char* routine, int32_t unit, const std::string& fname) {
+  Raset1 s;
+  rec_read(unit, file_name(fname), {{&s, sizeof(Raset1)}});
+  if (!rmastate_ok(s)) {
+    const std::string text =
+        std::string(routine) + ": Impossible generator state in " + file_name(fname) + ".";
+    stop_alone_run(text.c_str());
+  }
+  raset1 = s;
+}
+
 void continue_from_file(int32_t iout, int32_t iud, const std::string& fname) {
   if (iout >= iout_min) write_list(iuo, {"MARSAGLIA CONTINUATION."});
   if (iud < iud_min) stop_run("RMASET: Error in continuation IUD.");
-  rec_read(iud, file_name(fname), {{&raset1, sizeof(Raset1)}});
+  read_state("RMASET", iud, fname);
 }
 
 // Fills the lag table bit by bit, most significant bit first, from two
@@ -106,6 +127,14 @@ void rmasave(int32_t iunit, const std::string& fname) {
   rec_rewrite(iunit, file_name(fname), {{&raset1, sizeof(Raset1)}});
 }
 
-void rmaread(int32_t iunit, const std::string& fname) {
-  rec_read(iunit, file_name(fname), {{&raset1, sizeof(Raset1)}});
+void rmaread(int32_t iunit, const std::string& fname) { read_state("RMAREAD", iunit, fname); }
+
+bool rmastate_ok(const Raset1& s) {
+  if (s.i97 < 1 || s.i97 > nlag || s.j97 < 1 || s.j97 > nlag) return false;
+  if ((s.i97 - s.j97 + nlag) % nlag != lag_gap) return false;
+  if (s.cd != cd_seed || s.cm != cm_seed || !in_unit_interval(s.c)) return false;
+  for (int32_t k = 1; k <= nlag; ++k) {
+    if (!in_unit_interval(s.u(k))) return false;
+  }
+  return true;
 }

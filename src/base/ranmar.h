@@ -7,7 +7,9 @@
 //     restores from fname when that file exists, else seeds from the two seeds
 //   void rmasave(int32_t iunit, const std::string& fname)   one-record state file
 //   void rmaread(int32_t iunit, const std::string& fname)
-// No communication.
+//   bool rmastate_ok(const Raset1& s)          whether the generator can reach s
+// rmaread and a continuing rmaset stop the process on a state that fails
+// rmastate_ok, naming the file. No communication.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -50,3 +52,4 @@ inline double rmafun() { return rmastep(); }
 void rmaset(int32_t iout, int32_t iud, int32_t iseed1, int32_t iseed2, const std::string& fname);
 void rmasave(int32_t iunit, const std::string& fname);
 void rmaread(int32_t iunit, const std::string& fname);
+bool rmastate_ok(const Raset1& s);

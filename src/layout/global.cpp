@@ -56,8 +56,11 @@ void fourierk1mpi(int32_t /*iuo*/, bool lglob, const int32_t* nla_full, int32_t 
               phase;
     }
     phase = phase * two_pi;
-    const double s = std::sin(phase);
-    const double c = std::cos(phase);
+    // One evaluation for both, so the bits do not hang on whether the
+    // compiler merges a separate sin and cos.
+    double s;
+    double c;
+    ::sincos(phase, &s, &c);
     sumr = (c * fr[is - 1] + sumr) - s * fi[is - 1];
     sumi = c * fi[is - 1] + (s * fr[is - 1] + sumi);
   }

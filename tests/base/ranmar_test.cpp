@@ -1,5 +1,5 @@
-// Tests of the RANMAR generator: the published stream, seeding, continuation
-// and the state file.
+// Tests of the RANMAR generator: the published stream, seeding, continuation,
+// the state file and the check of a state read back.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -207,4 +207,60 @@ TEST_F(Ranmar, InformationLinesOnlyForUnitsAboveFive) {
     rmaset(c.iout, 11, 1, 0, c.continuation ? "state.ran" : "no file");
     EXPECT_EQ(testing::internal::GetCapturedStdout(), c.console) << c.iout;
   }
+}
+
+// Every state the generator passes through is one it can reach.
+TEST_F(Ranmar, EveryReachedStateIsPossible) {
+  for (int32_t seed2 : {0, 30081}) {
+    rmaset(-6, 11, 1, seed2, "no file");
+    for (int n = 0; n < 3 * 97; ++n) {
+      ASSERT_TRUE(rmastate_ok(raset1)) << "after " << n << " draws";
+      rmafun();
+    }
+  }
+}
+
+// A state file with intact framing but a state the generator never reaches
+// stops the reading routine, which names the file.
+TEST_F(RanmarDeathTest, ImpossibleStatesAreRejected) {
+  struct Case {
+    const char* what;
+    void (*spoil)(Raset1&);
+  };
+  const Case cases[] = {
+      {"i97 0", [](Raset1& s) { s.i97 = 0, s.j97 = 33; }},
+      {"i97 98", [](Raset1& s) { s.i97 = 98, s.j97 = 34; }},
+      {"j97 0", [](Raset1& s) { s.i97 = 64, s.j97 = 0; }},
+      {"j97 98", [](Raset1& s) { s.i97 = 65, s.j97 = 98; }},
+      {"lags 63 apart", [](Raset1& s) { s.i97 = 97, s.j97 = 34; }},
+      {"lags exchanged", [](Raset1& s) { s.i97 = 33, s.j97 = 97; }},
+      {"cd", [](Raset1& s) { s.cd += 1.0 / two24; }},
+      {"cm", [](Raset1& s) { s.cm = 1.0; }},
+      {"c negative", [](Raset1& s) { s.c = -1.0 / two24; }},
+      {"c 1", [](Raset1& s) { s.c = 1.0; }},
+      {"c NaN", [](Raset1& s) { s.c = std::nan(""); }},
+      {"u(1) 1", [](Raset1& s) { s.u(1) = 1.0; }},
+      {"u(97) negative", [](Raset1& s) { s.u(97) = -0.5; }},
+      {"u(50) NaN", [](Raset1& s) { s.u(50) = std::nan(""); }},
+  };
+  rmaset(-6, 11, 1, 3, "no file");
+  for (int n = 0; n < 40; ++n) rmafun();
+  const Raset1 good = raset1;
+  auto save_spoilt = [&](const Case& c) {
+    raset1 = good;
+    c.spoil(raset1);
+    ASSERT_FALSE(rmastate_ok(raset1)) << c.what;
+    rmasave(11, "bad.ran");
+    raset1 = good;
+  };
+  for (const Case& c : cases) {
+    save_spoilt(c);
+    EXPECT_EXIT(rmaread(13, "bad.ran"), testing::ExitedWithCode(1),
+                "^RMAREAD: Impossible generator state in bad\\.ran\\.\n$")
+        << c.what;
+  }
+  // The continuation branch of rmaset reads through the same check.
+  save_spoilt(cases[1]);
+  EXPECT_EXIT(rmaset(-6, 11, 1, 0, "bad.ran  "), testing::ExitedWithCode(1),
+              "^RMASET: Impossible generator state in bad\\.ran\\.\n$");
 }

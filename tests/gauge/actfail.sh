@@ -1,6 +1,7 @@
 #!/bin/sh
 # Runs the action-check failure driver as 54 processes in a scratch directory
-# and checks that every process stopped with its report.
+# and checks that every process stopped with its report; then once more after
+# 1000 passing checks, where the report must show icall stuck at 1000.
 #   actfail.sh MPIRUN54 DRIVER
 set -u
 mpirun54=$1
@@ -11,10 +12,16 @@ cd "$dir" || exit 1
 
 fail() { echo "FAIL: $*"; echo "--- console"; cat out; echo "--- errors"; head -20 err; exit 1; }
 
-timeout 120 "$mpirun54" "$driver" >out 2>err
-rc=$?
-[ "$rc" -ne 0 ] || fail "the job ended with status 0"
-[ "$rc" -ne 124 ] || fail "the job did not stop within 120 s"
+# run_driver PASSES: the driver in directory run$PASSES, which it leaves as the working directory.
+run_driver() {
+  mkdir "$dir/run$1" && cd "$dir/run$1" || exit 1
+  timeout 240 "$mpirun54" "$driver" "$1" >out 2>err
+  rc=$?
+  [ "$rc" -ne 0 ] || fail "the job ended with status 0"
+  [ "$rc" -ne 124 ] || fail "the job did not stop within 240 s"
+}
+
+run_driver 1
 
 # Console: process 0's two lines, once each, the first after an empty line.
 grep -c '^ tevak_actdif_mpi: see MPI\*\.d\.$' out | grep -qx 1 || fail "console: see line"
@@ -47,4 +54,9 @@ grep -q '^ actgather1:        1536.00       1536.75       1536.00       1536.00 
 [ "$(sed -n 32p MPI0000.d)" = ' actgather2:        1536.00       1536.00    ' ] || fail "last actgather2 line"
 [ "$(sed -n 33p MPI0000.d)" = ' Relative error actdif, eps:   0.9765625E-03   0.1000000E-07' ] || fail "actdif line"
 [ "$(sed -n 34p MPI0000.d)" = '' ] && [ "$(wc -l <MPI0000.d)" -eq 34 ] || fail "trailing empty line"
-echo "actfail: 1 passed, 0 failed"
+
+# The 1001st check fails: the same report, with icall held at 1000.
+run_driver 1000
+sed '2s/^\( tevak_actdif_mpi: icall, mstot =\)     2/\1  1000/' ../run1/MPI0000.d >want_log
+cmp -s want_log MPI0000.d || { cat -A MPI0000.d | head -3; fail "icall after 1001 checks"; }
+echo "actfail: 2 passed, 0 failed"

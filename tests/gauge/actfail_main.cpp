@@ -1,9 +1,11 @@
 // Driver of the action check's failure path, run as 54 processes by
-// actfail.sh: identity start, one passing check, then a corrupted act on
-// rank 5 so that the second check must stop every process. Reaching the end
-// means the check did not stop: the driver then exits 0, which the script
-// treats as a failure.
+// actfail.sh: identity start, PASSES passing checks (the first argument,
+// default 1), then a corrupted act on rank 5 so that the next check must stop
+// every process. Reaching the end means the check did not stop: the driver
+// then exits 0, which the script treats as a failure.
 #include <mpi.h>
+
+#include <cstdlib>
 
 #include "gauge/action.h"
 #include "gauge/blocks.h"
@@ -20,7 +22,8 @@ int main(int argc, char** argv) {
   double actdif = 0.0;
   double actsum1 = 0.0;
   double actsum2 = 0.0;
-  tevak_actdif_mpi(actdif, actsum1, actsum2, my_id);
+  const int passes = argc > 1 ? std::atoi(argv[1]) : 1;
+  for (int n = 0; n < passes; ++n) tevak_actdif_mpi(actdif, actsum1, actsum2, my_id);
   constexpr int corrupted_rank = 5;
   if (my_id == corrupted_rank) tevak.act += 0.75;
   tevak_actdif_mpi(actdif, actsum1, actsum2, my_id);

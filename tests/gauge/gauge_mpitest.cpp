@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <memory>
 
 #include "gauge/action.h"
@@ -17,6 +18,7 @@
 #include "gauge/measure.h"
 #include "gauge/staples.h"
 #include "gauge/sweep.h"
+#include "su3/su3.h"
 #include "gauge_model.h"
 
 using namespace gmodel;
@@ -49,6 +51,20 @@ void fresh_start(int my_id) {
   tevak.amin = tevak.act;
   tevak.amax = tevak.act;
 }
+
+// Zero couplings make every weighted staple vanish: alpha is 0 and every
+// heat-bath trial fails, so a sweep accepts nothing. Restored at scope end.
+class VanishingCouplings {
+ public:
+  VanishingCouplings() {
+    std::copy(std::begin(tevak2.ba), std::end(tevak2.ba), saved_);
+    std::fill(std::begin(tevak2.ba), std::end(tevak2.ba), 0.0);
+  }
+  ~VanishingCouplings() { std::copy(std::begin(saved_), std::end(saved_), tevak2.ba); }
+
+ private:
+  double saved_[5];
+};
 
 bool same_matrix(const double* a, const double* b) { return std::memcmp(a, b, 18 * sizeof(double)) == 0; }
 
@@ -342,4 +358,66 @@ TEST(Sweep, SameSeedsGiveBitIdenticalLinks) {
   EXPECT_EQ(std::memcmp(&first->U2, &second->U2, sizeof(LinkArray)), 0);
   EXPECT_EQ(first->act, second->act);
   EXPECT_EQ(first->acpt, second->acpt);
+}
+
+// Nothing is accepted, so every link stays the identity and every update
+// computes (act - 6) + 6; the first update fixes the bits, later ones repeat
+// them. From 1.1 that is 0x1.1999999999998p+0 (worked out by hand), which an
+// update by the difference of the traces (act stays 1.1) or a trace one bit
+// off 6 would miss; from 2.2 it is 2.2, which adding before subtracting would
+// miss.
+TEST(Sweep, IdentityLinksSubtractExactlySixBeforeAdding) {
+  const int my_id = setup();
+  const VanishingCouplings none;
+  struct Case {
+    double entry;
+    double after;
+  };
+  const Case cases[] = {{1.1, 0x1.1999999999998p+0}, {2.2, 2.2}};
+  for (const Case& c : cases) {
+    fresh_start(my_id);
+    tevak.act = c.entry;
+    tevak_2hbnhit_mpi(my_id);
+    EXPECT_EQ(tevak.act, c.after) << "entry " << c.entry;
+    EXPECT_EQ(tevak.acpt, 0.0);
+  }
+}
+
+TEST(Sweep, NothingAcceptedChangesOnlyByReunitarisation) {
+  const int my_id = setup();
+  seed_generator(my_id);
+  random_start();
+  tevak_act_mpi(true, my_id);
+  constexpr double acpt_entry = 7.0;  // not below 0.5: a0prop is not reset
+  constexpr double a0prop_entry = 100.0;
+  tevak.acpt = acpt_entry;
+  tevak.a0prop = a0prop_entry;
+  const auto before = std::make_unique<Tevak>(tevak);
+  const Raset1 entry_state = raset1;
+  {
+    const VanishingCouplings none;
+    tevak_2hbnhit_mpi(my_id);
+  }
+  EXPECT_EQ(tevak.acpt, acpt_entry);
+  EXPECT_EQ(tevak.a0prop, a0prop_entry + 3072.0);
+  EXPECT_NEAR(tevak.act, before->act, 1e-9);
+
+  int changed = 0;
+  for (int p = 1; p <= 2; ++p) {
+    const LinkArray& old = p == 1 ? before->U1 : before->U2;
+    for (int s = 1; s <= msc; ++s)
+      for (int mu = 1; mu <= nd; ++mu) {
+        double expected[18];
+        std::memcpy(expected, &old(1, s, mu), sizeof expected);
+        su3reunit(expected);
+        changed += !same_matrix(link(p, s, mu), expected);
+      }
+  }
+  EXPECT_EQ(changed, 0) << "rank " << my_id;
+
+  // Four draws per attempt and none more.
+  const Raset1 reached = raset1;
+  raset1 = entry_state;
+  for (int n = 0; n < 4 * 3072; ++n) rmafun();
+  EXPECT_EQ(std::memcmp(&raset1, &reached, sizeof(Raset1)), 0);
 }

@@ -17,7 +17,8 @@ Cases:
   bak       "SU3LGT.bak" stops a fresh and a continued start
   np27      27 processes stop with "n_proc.ne.2*msmpi" and touch no file
   faults    processes that disagree end together: a missing .par, a missing
-            .asu3, a missing data file (no process commits); status rewrites
+            .asu3, an impossible generator state in a .ran (no file changes),
+            a missing data file (no process commits); status rewrites
             cut off by a crash are completed at the next start
 Each case works in WORKDIR/CASE; all but fresh and np27 start from the
 reference that fresh leaves in WORKDIR/fresh.
@@ -508,6 +509,19 @@ def case_faults():
     check(p.returncode != 0, "no_asu3: exit status 0")
     check("\ntevak_2init_mpi_bk: Aborted!\n" in p.stdout, "no_asu3: no Aborted! line")
     check(stop_texts(p.stderr, "SU3 arrays cannot be recovered from *.asu3 file.") == 1, "no_asu3: stop text")
+
+    # A generator state that the generator cannot reach ends the whole job and changes no file.
+    d = continued_copy("bad_ran")
+    ran = os.path.join(d, stem(5) + ".ran")
+    b = bytearray(open(ran, "rb").read())
+    struct.pack_into("<i", b, 4 + 800, 98)  # i97
+    open(ran, "wb").write(b)
+    before = {f: open(os.path.join(d, f), "rb").read() for f in os.listdir(d)}
+    p = launch(d)
+    check(p.returncode != 0, "bad_ran: exit status 0")
+    check(stop_texts(p.stderr, "RMAREAD: Impossible generator state in %s.ran." % stem(5)) == 1, "bad_ran: stop text")
+    after = {f: open(os.path.join(d, f), "rb").read() for f in os.listdir(d) if f != "progress.d"}
+    check(after == before, "bad_ran: files changed")
 
     # A missing data file: no process rewrites its status files.
     d = continued_copy("no_data")

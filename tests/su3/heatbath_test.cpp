@@ -1,5 +1,6 @@
 // Tests of the SU(2)-subgroup heat bath: draw counts and order, acceptance
-// counting, the subgroup block as given, and SU(3) preserved.
+// counting, the subgroup block as given, SU(3) preserved, and the exact bits
+// of one proposal.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -297,4 +298,19 @@ TEST(HeatBath, AcceptedA0HasTheHeatBathMean) {
     const double mean = std::cyl_bessel_i(2.0, alpha) / std::cyl_bessel_i(1.0, alpha);
     EXPECT_NEAR(sum / n, mean, 0.01) << alpha;
   }
+}
+
+// Expected bits from a separate computation in the prescribed order, with
+// correctly rounded log and cos: the fresh start's state of rank 0 after its
+// one draw, whose next four numbers times 2^24 are 16187443, 14813785,
+// 7054599 and 8319089; the trial is accepted.
+TEST(HeatBath, ProposalBitsFromAFixedState) {
+  seed(0);
+  double xr = 0.0;
+  ranmar(xr);
+  double a0 = 5.0;
+  bool lacc = false;
+  su2_a0nhit(1, 7.5, a0, lacc);
+  EXPECT_TRUE(lacc);
+  EXPECT_EQ(a0, 0x1.7ae29044afdacp-2);
 }

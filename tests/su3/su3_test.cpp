@@ -1,4 +1,5 @@
-// Tests of the SU(3) matrix algebra against an independent complex reading.
+// Tests of the SU(3) matrix algebra against an independent complex reading,
+// and the exact bits of one re-unitarisation.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -158,6 +159,26 @@ TEST(Su3, ReunitOrthonormalisesColumnsZeroAndOne) {
   from_cmat(bent, v);
   su3reunit(v);
   EXPECT_LT(max_diff(to_cmat(v), m), 1e-13);  // back to the SU(3) matrix
+}
+
+// Expected bits from a separate computation in the prescribed order: each
+// norm a running sum over r of re^2 then im^2, s = sum of conj(a_r) b_r in the
+// same order, column 2 from the differences of the two complex products.
+TEST(Su3, ReunitBitsOfOneFixedMatrix) {
+  // Columns (0.9+0.1i, -0.2+0.3i, 0.05-0.15i), (0.4-0.2i, 0.8+0.1i, -0.3+0.25i)
+  // and a column 2 that is never read.
+  double u[su3_nel] = {0.9, 0.4, 7.0, -0.2, 0.8, 0.5, 0.05, -0.3, -1.0,
+                       0.1, -0.2, -3.0, 0.3, 0.1, 0.5, -0.15, 0.25, 2.0};
+  const double expected[su3_nel] = {
+      0x1.d2ab98cdcaff4p-1, 0x1.ebe681e68f11cp-3, -0x1.592d33c58bd44p-4,
+      -0x1.9ed16b6197ff5p-3, 0x1.9a97e0e567570p-1, 0x1.5f5726fb5c0a6p-2,
+      0x1.9ed16b6197ff5p-5, -0x1.1708ee12b4918p-2, 0x1.c1f65a585f6bap-1,
+      0x1.9ed16b6197ff5p-4, 0x1.38be695489180p-2, 0x1.ed1c00d110e60p-6,
+      0x1.371d108931ff7p-2, -0x1.04ee942cfb52cp-4, 0x1.46af5a241b322p-2,
+      -0x1.371d108931ff7p-3, 0x1.6dcddac0e5d89p-2, -0x1.8a7ccd740d860p-7,
+  };
+  su3reunit(u);
+  expect_equal(u, expected);
 }
 
 TEST(Su3, ReunitOfRandomMatricesGivesSu3) {
