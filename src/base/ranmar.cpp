@@ -130,10 +130,10 @@ void rmasave(int32_t iunit, const std::string& fname) {
 void rmaread(int32_t iunit, const std::string& fname) { read_state("RMAREAD", iunit, fname); }
 
 bool rmastate_ok(const Raset1& s) {
-  if (s.i97 < 1 || s.i97 > nlag || s.j97 < 1 || s.j97 > nlag) return false;
-  if ((s.i97 - s.j97 + nlag) % nlag != lag_gap) return false;
+  if (s.i97 < 1 || s.i97 > rma_nlag || s.j97 < 1 || s.j97 > rma_nlag) return false;
+  if ((s.i97 - s.j97 + rma_nlag) % rma_nlag != lag_gap) return false;
   if (s.cd != cd_seed || s.cm != cm_seed || !in_unit_interval(s.c)) return false;
-  for (int32_t k = 1; k <= nlag; ++k) {
+  for (int32_t k = 1; k <= rma_nlag; ++k) {
     if (!in_unit_interval(s.u(k))) return false;
   }
   return true;
