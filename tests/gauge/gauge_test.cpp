@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <complex>
+#include <random>
 
 #include "gauge/action.h"
 #include "gauge/blocks.h"
@@ -86,6 +87,33 @@ TEST(Staples, OneMarkedLinkMovesOnlyItsPlaquetteToBeta1) {
   tevak2.iba.fill(0);
   staples(1, 1, mu, isc, staple, bstaple);
   expect_multiple_of_identity(bstaple, 6.0 * beta1);
+}
+
+// The class routine forms several links' staples at once; each must have
+// the bits of the per-link routine. Random links in every slot (copies
+// included) and random marks, so every product and every weight counts.
+TEST(Staples, ClassRoutineHasThePerLinkBits) {
+  build_layout();
+  seed_generator(3);
+  csu3_start(tevak.U1.data(), tevak.U2.data(), 18, nmat, nd, nmat, random_mode);
+  tevak2.ba[0] = beta0;
+  for (int k = 1; k <= 4; ++k) tevak2.ba[k] = beta1 + 0.25 * k;
+  std::mt19937 gen(5);
+  for (int32_t& m : tevak2.iba.a) m = static_cast<int32_t>(gen() % 2);
+  static ClassStaples cs;
+  for (int p = 1; p <= 2; ++p) {
+    for (int mu = 1; mu <= nd; ++mu) {
+      tevak_bstaple_class(0, p, mu, cs);
+      for (int isc = 1; isc <= msc; ++isc) {
+        double staple[18], bstaple[18];
+        staples(p, tevak2.iba(isc, mu, p), mu, isc, staple, bstaple);
+        for (int e = 0; e < 18; ++e) {
+          ASSERT_EQ(cs.staple[isc - 1][e], staple[e]) << p << mu << " slot " << isc << " element " << e;
+          ASSERT_EQ(cs.bstaple[isc - 1][e], bstaple[e]) << p << mu << " slot " << isc << " element " << e;
+        }
+      }
+    }
+  }
 }
 
 TEST(Action, IdentityLinksGive1536) {

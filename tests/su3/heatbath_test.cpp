@@ -76,6 +76,54 @@ Expected replay_update(const Cmat& u, const Cmat& s, int i, int j) {
   return {true, trial.a0, cmul(cmul(x, r), u)};
 }
 
+// The update with full 3x3 products, X R u as written, for the bits.
+void full_product_update(int32_t i, int32_t j, int32_t& nacc, double* u, const double* s) {
+  auto re = [](int p, int q) { return 3 * (p - 1) + (q - 1); };
+  auto im = [&](int p, int q) { return 9 + re(p, q); };
+  double w[su3_nel], v[su3_nel];
+  su3copy_m_m(u, w);
+  su3mult_m_m_m(w, s, v);
+  double w0 = (v[re(j, j)] + v[re(i, i)]) * 0.5;
+  double w1 = (v[im(j, i)] + v[im(i, j)]) * 0.5;
+  double w2 = (v[re(i, j)] - v[re(j, i)]) * 0.5;
+  double w3 = (v[im(i, i)] - v[im(j, j)]) * 0.5;
+  const double k = std::sqrt(w0 * w0 + w1 * w1 + w2 * w2 + w3 * w3);
+  double a0 = 0.0;
+  bool lacc = false;
+  su2_a0nhit(1, k * 0.6666666666666666, a0, lacc);
+  if (!lacc) return;
+  ++nacc;
+  w0 = w0 / k;
+  w1 = w1 / k;
+  w2 = w2 / k;
+  w3 = w3 / k;
+  double r[su3_nel], x[su3_nel], t[su3_nel];
+  su3init1(r);
+  r[re(i, i)] = w0;
+  r[im(i, i)] = -w3;
+  r[re(i, j)] = -w2;
+  r[im(i, j)] = -w1;
+  r[re(j, i)] = w2;
+  r[im(j, i)] = -w1;
+  r[re(j, j)] = w0;
+  r[im(j, j)] = w3;
+  const double c = 2.0 * rmafun() - 1.0;
+  const double phi = two_pi * rmafun();
+  const double tt = std::sqrt(1.0 - c * c);
+  const double rho = std::sqrt(1.0 - a0 * a0);
+  su3init1(x);
+  x[re(i, i)] = a0;
+  x[im(i, i)] = rho * c;
+  x[re(i, j)] = rho * tt * std::sin(phi);
+  x[im(i, j)] = rho * tt * std::cos(phi);
+  x[re(j, i)] = -x[re(i, j)];
+  x[im(j, i)] = x[im(i, j)];
+  x[re(j, j)] = a0;
+  x[im(j, j)] = -x[im(i, i)];
+  su3mult_m_m_m(x, r, t);
+  su3mult_m_m_m(t, w, u);
+}
+
 struct Subgroup {
   int i, j;
 };
@@ -313,4 +361,31 @@ TEST(HeatBath, ProposalBitsFromAFixedState) {
   su2_a0nhit(1, 7.5, a0, lacc);
   EXPECT_TRUE(lacc);
   EXPECT_EQ(a0, 0x1.7ae29044afdacp-2);
+}
+
+// The update touches only the two rows and columns of its block; it must
+// still give, bit for bit, what the full products of X R u give.
+TEST(HeatBath, BlockUpdateHasTheFullProductsBits) {
+  seed(11);
+  std::mt19937_64 gen(7);
+  for (const Subgroup& g : subgroups) {
+    int accepted = 0;
+    for (int n = 0; n < 200; ++n) {
+      double u[su3_nel], s[su3_nel], ref[su3_nel];
+      random_su3(gen, u);
+      random_matrix(gen, s);
+      su3copy_m_m(u, ref);
+      const Raset1 before = raset1;
+      int32_t nacc = 0, nacc_ref = 0;
+      su3_b2nhitupdt(1, g.i, g.j, nacc, u, s);
+      const Raset1 after = raset1;
+      raset1 = before;
+      full_product_update(g.i, g.j, nacc_ref, ref, s);
+      ASSERT_EQ(std::memcmp(&raset1, &after, sizeof(Raset1)), 0);
+      ASSERT_EQ(nacc, nacc_ref);
+      for (int k = 0; k < su3_nel; ++k) ASSERT_EQ(u[k], ref[k]) << g.i << g.j << " element " << k;
+      accepted += nacc;
+    }
+    EXPECT_GT(accepted, 0) << g.i << g.j;
+  }
 }

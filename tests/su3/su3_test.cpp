@@ -4,6 +4,7 @@
 
 #include <random>
 
+#include "su3/simd.h"
 #include "su3/su3.h"
 #include "su3_testing.h"
 
@@ -74,6 +75,63 @@ TEST(Su3, ProductsMatchComplexArithmetic) {
     EXPECT_LT(max_diff(to_cmat(c), cmul(ca, dagger(cb))), tol);
     su3mult_mh_mh_m(a, b, c);
     EXPECT_LT(max_diff(to_cmat(c), cmul(dagger(ca), dagger(cb))), tol);
+  }
+}
+
+// The conjugated products are written without the temporary conjugate
+// transposes; they must still give the plain product's bits for them.
+TEST(Su3, ConjugatedProductsHaveThePlainProductsBits) {
+  std::mt19937_64 gen(11);
+  for (int n = 0; n < 200; ++n) {
+    double a[su3_nel], b[su3_nel], ah[su3_nel], bh[su3_nel], c[su3_nel], ref[su3_nel];
+    random_matrix(gen, a);
+    random_matrix(gen, b);
+    conj_transpose(a, ah);
+    conj_transpose(b, bh);
+    su3mult_m_mh_m(a, b, c);
+    su3mult_m_m_m(a, bh, ref);
+    expect_equal(c, ref);
+    su3mult_mh_mh_m(a, b, c);
+    su3mult_m_m_m(ah, bh, ref);
+    expect_equal(c, ref);
+  }
+}
+
+// The same written-out code on vectors: every lane has the scalar bits.
+TEST(Su3, VectorLanesHaveTheScalarBits) {
+  using Product = void (*)(const double*, const double*, double*);
+  using VProduct = void (*)(const dvec*, const dvec*, dvec*);
+  const std::pair<Product, VProduct> products[] = {
+      {su3mult_m_m_m, su3mult_m_m_m}, {su3mult_m_mh_m, su3mult_m_mh_m},
+      {su3mult_mh_mh_m, su3mult_mh_mh_m}};
+  std::mt19937_64 gen(12);
+  double a[su3_nlane][su3_nel], b[su3_nlane][su3_nel];
+  dvec va[su3_nel], vb[su3_nel], vc[su3_nel];
+  for (int l = 0; l < su3_nlane; ++l) {
+    random_matrix(gen, a[l]);
+    random_matrix(gen, b[l]);
+    for (int k = 0; k < su3_nel; ++k) {
+      va[k][l] = a[l][k];
+      vb[k][l] = b[l][k];
+    }
+  }
+  for (const auto& [product, vproduct] : products) {
+    vproduct(va, vb, vc);
+    dvec vs[su3_nel];
+    su3init0(vs);
+    su3add_m_m(vs, vc);
+    su3addb_m_m(vs, vc, vc[0]);
+    for (int l = 0; l < su3_nlane; ++l) {
+      double c[su3_nel], s[su3_nel];
+      product(a[l], b[l], c);
+      su3init0(s);
+      su3add_m_m(s, c);
+      su3addb_m_m(s, c, c[0]);
+      for (int k = 0; k < su3_nel; ++k) {
+        EXPECT_EQ(vc[k][l], c[k]) << l << " " << k;
+        EXPECT_EQ(vs[k][l], s[k]) << l << " " << k;
+      }
+    }
   }
 }
 

@@ -3,6 +3,7 @@
 // generator steps a call made.
 //   Cmat to_cmat(const double* a) / void from_cmat(const Cmat& m, double* a)
 //   Cmat cmul(const Cmat& a, const Cmat& b), Cmat dagger(const Cmat& a)
+//   void conj_transpose(const double* a, double* ah)   a^H in the 18-double layout
 //   std::complex<double> det(const Cmat& a)
 //   double unitarity_error(const double* u)   max |u u^H - 1| element
 //   void random_matrix(std::mt19937_64& gen, double* a)   entries in [-1, 1)
@@ -56,6 +57,16 @@ inline Cmat dagger(const Cmat& a) {
   for (int r = 0; r < 3; ++r)
     for (int c = 0; c < 3; ++c) m[r][c] = std::conj(a[c][r]);
   return m;
+}
+
+// ah := a^H in the 18-double layout, imaginary parts as 0.0 - Im.
+inline void conj_transpose(const double* a, double* ah) {
+  for (int r = 0; r < 3; ++r) {
+    for (int c = 0; c < 3; ++c) {
+      ah[3 * r + c] = a[3 * c + r];
+      ah[9 + 3 * r + c] = 0.0 - a[9 + 3 * c + r];
+    }
+  }
 }
 
 inline cplx det(const Cmat& a) {
