@@ -126,16 +126,16 @@ void tevakw_discard(int32_t iunit, int32_t my_id) {
   fsync_dir();
 }
 
-// P is the repetition of the ".par" in place (0 without one), N that of a
-// whole temporary ".par", M = irpt_max.
-//   temporary ".par"   decision
-//   none               any ".ran"/".asu3" temporary belongs to P: install it
-//   torn               committed nowhere: remove the temporaries
-//   N < P              stale: remove the temporaries
-//   P <= N <= M        committed here (N = P: the old name outlived the
-//                      rename) or elsewhere, and every process commits only
-//                      after all have prepared: commit
-//   N > M              committed nowhere: remove the temporaries
+// Recovery from what the files record: P is the repetition of the ".par" in
+// place (0 without one), N that of the temporary ".par" when it is whole, M
+// = irpt_max, the largest P of all processes.
+//   temporary ".par"  meaning                                 decision
+//   none              renamed by the commit of P              install the other temporaries
+//   torn              cut by the crash: committed nowhere     remove the temporaries
+//   N < P             stale                                   remove the temporaries
+//   P <= N <= M       committed here (N = P: the old name     commit; every process prepared
+//                     outlived the rename) or elsewhere       before any committed
+//   N > M             committed nowhere                       remove the temporaries
 void status_recover_local(int32_t iunit, int32_t my_id, int32_t irpt_max) {
   const StatusNames f = status_names(my_id);
   const std::string par_tmp = temp_name(f.par);
