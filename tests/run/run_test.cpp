@@ -1,7 +1,9 @@
 // One-process tests of the run subsystem: run label and file names, the
 // ".par" record bytes, the continuation check's messages, the data file
-// layout and the cut of a torn record, and the crash-safe status rewrite.
+// layout, the cut of a torn or zero-filled tail, and the crash-safe status
+// rewrite with its recovery from what a crash leaves.
 #include <gtest/gtest.h>
+
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -16,8 +18,8 @@
 #include <vector>
 
 #include "base/constants.h"
-#include "common/tmpdir.h"
 #include "base/ranmar.h"
+#include "common/tmpdir.h"
 #include "gauge/blocks.h"
 #include "layout/cblat.h"
 #include "run/datafile.h"
