@@ -423,9 +423,12 @@ def case_continue():
 
 
 def case_commit_kill():
-    # Inside the commit: some .par files renamed and some not, or temporaries left.
+    # Inside the commit: some .par files renamed and some not, or temporaries
+    # left behind a renamed .par (those of the next prepare come with their .par).
     def inside(d):
-        return len(set(last_finished(d))) > 1 or bool(glob.glob(os.path.join(d, "*.new")))
+        behind = [r for r in range(NPROC) if glob.glob(os.path.join(d, stem(r) + ".*.new"))
+                  and not os.path.exists(os.path.join(d, stem(r) + ".par.new"))]
+        return len(set(last_finished(d))) > 1 or bool(behind)
 
     d = interrupted_run("commit_kill", lambda d: par_all(d, 1) and par_any(d, 2), lambda d: par_all(d, 1),
                         inside, "inside the commit")
