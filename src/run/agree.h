@@ -6,15 +6,21 @@
 //     processes
 //   void tevak_start_agree(bool lerror, bool lcont, int32_t irpt, int32_t my_id)
 //     after the continuation decision: when any process's check failed, every
-//     process takes the lerror stop; when the processes would start
-//     differently (fresh or continued, last finished repetition), every
-//     process stops with a message; otherwise returns
-//   bool all_true(bool ok)
-//     true on every process when ok is true on every process
-// Communicates (all-reduce), collective over MPI_COMM_WORLD.
+//     process takes the lerror stop (process 0 names the failing ranks when
+//     not all failed); when the processes would start differently (fresh or
+//     continued, last finished repetition), every process stops with a
+//     message; otherwise returns
+//   bool sentinel_seen()
+//     true on every process when any process sees "SU3LGT.bak"
+//   std::vector<int64_t> gather_all(std::initializer_list<int64_t> own)
+//     every process's values, rank after rank, on every process
+// Communicates (all-reduce, all-gather), collective over MPI_COMM_WORLD.
 #pragma once
 #include <cstdint>
+#include <initializer_list>
+#include <vector>
 
 void tevak_status_recover(int32_t iunit, int32_t my_id);
 void tevak_start_agree(bool lerror, bool lcont, int32_t irpt, int32_t my_id);
-bool all_true(bool ok);
+bool sentinel_seen();
+std::vector<int64_t> gather_all(std::initializer_list<int64_t> own);

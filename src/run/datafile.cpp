@@ -1,25 +1,52 @@
 // Data file of the process: "SU3LGT" + run label + ".D".
 //   std::string data_name()
 //     the file name, from the label in cblat
+//   std::string data_name_of(int32_t rank)
+//     the file name of any process (its label built afresh)
 //   void tevakw_header(int32_t iudw)
 //     fresh start: the file then holds only the 88-byte header record
 //   void tevakrw_meas(int32_t irpt, int32_t iudw, int32_t iudr, int32_t irw)
 //     irw = 1: appends the repetition's record (seven series, acpt, amin,
 //     amax, irpt); iudr is not used; other modes do nothing
-//   void tevak_datacut(int32_t iudw)
-//     continued start: cuts a partial record that a crash left at the end of
-//     the file, with a console line naming the file and the bytes cut
-// No communication.
+//   void tevak_datacut(int32_t iudw, int32_t my_id)
+//     continued start, every process: keeps the header record and the whole
+//     repetition records after it and cuts the rest that a crash left at the
+//     end; process 0 writes a console line for every process's cut (file
+//     name, bytes). A file without a whole header record ends the job, with
+//     process 0 naming the file, before any file is cut.
+// Communicates (all-gather in tevak_datacut).
 #include "run/datafile.h"
+
+#include <algorithm>
+#include <vector>
 
 #include "base/constants.h"
 #include "base/recfile.h"
 #include "base/units.h"
 #include "gauge/blocks.h"
 #include "layout/cblat.h"
+#include "run/agree.h"
+#include "run/init.h"
+#include "run/jobstop.h"
 #include "run/runfiles.h"
 
-std::string data_name() { return "SU3LGT" + std::string(cblat.label, label_len) + ".D"; }
+namespace {
+
+constexpr int32_t header_payload = 2 * 8 + 18 * 4;
+constexpr int32_t record_payload = 7 * 8 * nmeas + 3 * 8 + 4;
+constexpr int64_t header_lost = -1;  // in place of the bytes to cut
+
+std::string file_of_label(const char* label) { return "SU3LGT" + std::string(label, label_len) + ".D"; }
+
+}  // namespace
+
+std::string data_name() { return file_of_label(cblat.label); }
+
+std::string data_name_of(int32_t rank) {
+  char label[label_len];
+  tevak_label(rank, label);
+  return file_of_label(label);
+}
 
 void tevakw_header(int32_t iudw) {
   rec_rewrite(iudw, data_name(),
@@ -40,14 +67,27 @@ void tevakrw_meas(int32_t irpt, int32_t iudw, int32_t iudr, int32_t irw) {
               {&tevak.amax, 8}, {&irpt, 4}});
 }
 
-void tevak_datacut(int32_t iudw) {
+void tevak_datacut(int32_t iudw, int32_t my_id) {
   const std::string fname = data_name();
-  if (!file_exists(fname)) return;  // the first append reports it
-  const int64_t end = rec_complete_end(iudw, fname);
-  const int64_t size = file_size(iudw, fname);
-  if (end == size) return;
-  truncate_file(iudw, fname, end);
-  fsync_file(iudw, fname);
-  write_fmt(iuo, "(' Data file ',A,': partial last record of',I9,' bytes cut off.')",
-            {fname, static_cast<long long>(size - end)});
+  int64_t cut = 0;  // a missing file is reported by the first append
+  if (file_exists(fname)) {
+    const int64_t end = rec_fitting_end(iudw, fname, header_payload, record_payload);
+    cut = end == 0 ? header_lost : file_size(iudw, fname) - end;
+  }
+  const std::vector<int64_t> cuts = gather_all({cut});
+  if (std::find(cuts.begin(), cuts.end(), header_lost) != cuts.end()) {
+    for (size_t r = 0; r < cuts.size() && my_id == 0; ++r)
+      if (cuts[r] == header_lost)
+        write_fmt(iuo, "(' Data file ',A,': no whole header record, the run cannot continue.')",
+                  {data_name_of(static_cast<int32_t>(r))});
+    stop_together("tevak_datacut: data file header damaged.");
+  }
+  if (cut > 0) {
+    truncate_file(iudw, fname, file_size(iudw, fname) - cut);
+    fsync_file(iudw, fname);
+  }
+  for (size_t r = 0; r < cuts.size() && my_id == 0; ++r)
+    if (cuts[r] > 0)
+      write_fmt(iuo, "(' Data file ',A,': partial last record of',I9,' bytes cut off.')",
+                {data_name_of(static_cast<int32_t>(r)), static_cast<long long>(cuts[r])});
 }

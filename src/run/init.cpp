@@ -7,7 +7,8 @@
 //   void tevak_2init_mpi_bk()
 //     continued start: the same, with the generator and the links restored from
 //     the ".ran" and ".asu3" files; a missing file aborts the whole job
-// Communicates (barrier, the exchanges of the coupling map and the first action).
+// Communicates (barrier, the sentinel agreement, the exchanges of the coupling
+// map and the first action).
 #include "run/init.h"
 
 #include <mpi.h>
@@ -27,6 +28,7 @@
 #include "layout/checkerboard.h"
 #include "layout/copyslots.h"
 #include "layout/process_lattice.h"
+#include "run/agree.h"
 #include "run/jobstop.h"
 #include "run/runfiles.h"
 #include "su3/start.h"
@@ -161,7 +163,7 @@ void tevak_start(bool lcont) {
     stop_together("tevak_2init_mpi: lerror.");
   }
   tevak_label(my_id, cblat.label);
-  if (file_exists("SU3LGT.bak")) {
+  if (sentinel_seen()) {
     if (my_id == 0) write_fmt(iuo, "('tevak_2init_mpi stop see MPI*.d.')");
     stop_together("tevak_2init_mpi: Continuation not implemented.");
   }

@@ -8,8 +8,10 @@
 
 #include <mpi.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "base/constants.h"
 #include "base/progress.h"
@@ -95,12 +97,17 @@ void end_rpt(int32_t irpt, int32_t my_id) {
     tevakrw_meas(irpt, iud1, iudr, 1);
     fsync_file(iud1, data_name());
     tevakw_prepare(irpt, iunit, my_id);
-  } else {
-    write_fmt(iuo, "(' Data file ',A,' missing: record',I6,' not appended.')", {data_name(), irpt});
   }
-  if (!all_true(appended)) {
+  const std::vector<int64_t> done = gather_all({appended});
+  if (std::find(done.begin(), done.end(), 0) != done.end()) {
     tevakw_discard(iunit, my_id);
-    if (my_id == 0) write_fmt(iuo, "(/,'tevakrw_meas: a data record is missing, status files kept.',/)");
+    if (my_id == 0) {
+      for (size_t r = 0; r < done.size(); ++r)
+        if (done[r] == 0)
+          write_fmt(iuo, "(' Data file ',A,' missing: record',I6,' not appended.')",
+                    {data_name_of(static_cast<int32_t>(r)), irpt});
+      write_fmt(iuo, "(/,'tevakrw_meas: a data record is missing, status files kept.',/)");
+    }
     stop_together("tevakrw_meas: data file append failed.");
   }
   tevakw_commit(iunit, my_id);
@@ -135,7 +142,7 @@ int tevak_2mpib() {
   ActCheck c;
   if (lcont) {
     tevak_2init_mpi_bk();
-    tevak_datacut(iud1);
+    tevak_datacut(iud1, my_id);
   } else {
     tevak_2init_mpi();
   }

@@ -6,14 +6,17 @@
 //   void fsync_file(int unit, const std::string& fname)
 //     forces a closed file's contents to disk
 //   void fsync_dir()
-//     forces the working directory's entries (renames, removals) to disk
+//     forces the working directory's entries (creations, renames, removals) to
+//     disk; a file system that cannot sync a directory counts it as done
 //   void rename_file(int unit, const std::string& from, const std::string& to)
 //     atomic replacement of `to`
 //   void remove_file(int unit, const std::string& fname)
 //     removes fname if present
-//   int64_t rec_complete_end(int unit, const std::string& fname)
-//     the byte offset just after the last whole record of a record file read
-//     from its start (0 when the file is empty or missing)
+//   int64_t rec_fitting_end(int unit, const std::string& fname, int32_t first_len, int32_t next_len)
+//     where the first record that does not fit begins (the file size when all
+//     fit, 0 when the file is missing): read from the start, the first record
+//     must hold first_len bytes, every later one next_len, each between two
+//     copies of its length
 //   int64_t file_size(int unit, const std::string& fname)
 //   void truncate_file(int unit, const std::string& fname, int64_t length)
 // A failed operation ends the process like a failed record-file operation
@@ -69,7 +72,9 @@ void fsync_file(int unit, const std::string& fname) {
 
 void fsync_dir() {
   int fd = open_or_die(0, ".", O_RDONLY | O_DIRECTORY);
-  if (::fsync(fd) != 0) file_error("fsync", 0, ".");
+  // Some network and user-space file systems do not sync directories; their
+  // entries are as durable as they will get.
+  if (::fsync(fd) != 0 && errno != EINVAL && errno != ENOTSUP) file_error("fsync", 0, ".");
   ::close(fd);
 }
 
@@ -81,17 +86,20 @@ void remove_file(int unit, const std::string& fname) {
   if (::unlink(fname.c_str()) != 0 && errno != ENOENT) file_error("remove", unit, fname);
 }
 
-int64_t rec_complete_end(int unit, const std::string& fname) {
+int64_t rec_fitting_end(int unit, const std::string& fname, int32_t first_len, int32_t next_len) {
   if (!file_exists(fname)) return 0;
   int fd = open_or_die(unit, fname, O_RDONLY);
   const int64_t size = file_size(unit, fname);
   int64_t end = 0;
+  int32_t len = first_len;
   int32_t head = 0;
   int32_t tail = 0;
-  while (read_word(fd, end, head, unit, fname) && head >= 0) {
-    const int64_t next = end + 8 + head;
-    if (next > size || !read_word(fd, end + 4 + head, tail, unit, fname) || tail != head) break;
-    end = next;
+  // Only the expected length is trusted: a zero-filled or garbage tail (data
+  // that never reached the disk) can still look like framed records.
+  while (end + 8 + len <= size && read_word(fd, end, head, unit, fname) && head == len &&
+         read_word(fd, end + 4 + len, tail, unit, fname) && tail == len) {
+    end += 8 + len;
+    len = next_len;
   }
   if (::close(fd) != 0) file_error("close", unit, fname);
   return end;

@@ -6,14 +6,17 @@
 //   void fsync_file(int unit, const std::string& fname)
 //     forces a closed file's contents to disk
 //   void fsync_dir()
-//     forces the working directory's entries (renames, removals) to disk
+//     forces the working directory's entries (creations, renames, removals) to
+//     disk; a file system that cannot sync a directory counts it as done
 //   void rename_file(int unit, const std::string& from, const std::string& to)
 //     atomic replacement of `to`
 //   void remove_file(int unit, const std::string& fname)
 //     removes fname if present
-//   int64_t rec_complete_end(int unit, const std::string& fname)
-//     the byte offset just after the last whole record of a record file read
-//     from its start (0 when the file is empty or missing)
+//   int64_t rec_fitting_end(int unit, const std::string& fname, int32_t first_len, int32_t next_len)
+//     where the first record that does not fit begins (the file size when all
+//     fit, 0 when the file is missing): read from the start, the first record
+//     must hold first_len bytes, every later one next_len, each between two
+//     copies of its length
 //   int64_t file_size(int unit, const std::string& fname)
 //   void truncate_file(int unit, const std::string& fname, int64_t length)
 // A failed operation ends the process like a failed record-file operation
@@ -29,6 +32,6 @@ void fsync_file(int unit, const std::string& fname);
 void fsync_dir();
 void rename_file(int unit, const std::string& from, const std::string& to);
 void remove_file(int unit, const std::string& fname);
-int64_t rec_complete_end(int unit, const std::string& fname);
+int64_t rec_fitting_end(int unit, const std::string& fname, int32_t first_len, int32_t next_len);
 int64_t file_size(int unit, const std::string& fname);
 void truncate_file(int unit, const std::string& fname, int64_t length);

@@ -6,14 +6,16 @@
 //     rewrites the three files so that they record irpt as the last finished
 //     repetition: tevakw_prepare, then tevakw_commit
 //   void tevakw_prepare(int32_t irpt, int32_t iunit, int32_t my_id)
-//     writes ".par", ".ran" and ".asu3" under their temporary names (".par"
-//     first), each flushed to disk; the files in place are untouched
+//     writes ".par", ".ran" and ".asu3" under their temporary names, each
+//     flushed to disk, the ".par" on disk before the others are created; the
+//     files in place are untouched
 //   void tevakw_commit(int32_t iunit, int32_t my_id)
 //     renames the prepared ".par" into place (the commit point), then the others
 //   void tevakw_discard(int32_t iunit, int32_t my_id)
 //     removes prepared files, the ".par" last
 //   void status_recover_local(int32_t iunit, int32_t my_id, int32_t irpt_max)
-//     finishes or undoes a rewrite that a crash interrupted; irpt_max is the
+//     finishes or undoes a rewrite that a crash interrupted, from the
+//     repetitions that the ".par" and its temporary record; irpt_max is the
 //     largest committed repetition of all processes (see agree.h)
 //   int32_t status_irpt(int32_t iunit, int32_t my_id)
 //     the repetition the ".par" in place records, 0 without a ".par"
@@ -23,11 +25,12 @@
 //     lines of every failing test; returns lerror; irpt = the recorded value
 // No communication.
 //
-// A rewrite must survive a crash at any moment. The three files are first
-// written under temporary names, ".par" first, and flushed; renaming the
-// ".par" into place commits the repetition, the other two follow. A leftover
-// temporary ".par" therefore means "not committed here"; leftover ".ran" or
-// ".asu3" temporaries without it mean "committed, not yet renamed".
+// A rewrite must survive a crash of the machine at any moment. The three
+// files are first written under temporary names and flushed, the ".par" first
+// and its name synced before the others exist; renaming the ".par" into place
+// commits the repetition, the other two follow. Removal runs the other way
+// round. So a ".ran" or ".asu3" temporary exists only beside the temporary
+// ".par" of its repetition, or after that one became the ".par" in place.
 #include "run/status.h"
 
 #include "base/constants.h"
@@ -38,6 +41,9 @@
 #include "run/runfiles.h"
 
 namespace {
+
+constexpr int32_t par_payload = 8 * 4 + 2 * 8 + 6 * 4;
+constexpr int64_t par_file_bytes = par_payload + 8;
 
 struct StatusNames {
   std::string par, ran, asu3;
@@ -68,6 +74,17 @@ bool install(int32_t unit, const std::string& fname) {
   return true;
 }
 
+// The repetition that a whole ".par" record names; false for a torn file.
+bool par_whole(int32_t unit, const std::string& fname, int32_t& irpt) {
+  if (file_size(unit, fname) != par_file_bytes ||
+      rec_fitting_end(unit, fname, par_payload, par_payload) != par_file_bytes)
+    return false;
+  ParRecord r;
+  read_par(unit, fname, r);
+  irpt = r.irpt;
+  return true;
+}
+
 void report_mismatch(int32_t my_id, const char* format) {
   if (my_id == 0) write_fmt(iuo, format);
 }
@@ -83,6 +100,7 @@ void tevakw_prepare(int32_t irpt, int32_t iunit, int32_t my_id) {
   const StatusNames f = status_names(my_id);
   write_par(iunit, temp_name(f.par), irpt);
   fsync_file(iunit, temp_name(f.par));
+  fsync_dir();
   rmasave(iunit, temp_name(f.ran));
   fsync_file(iunit, temp_name(f.ran));
   write_asu3(iunit, temp_name(f.asu3));
@@ -108,21 +126,32 @@ void tevakw_discard(int32_t iunit, int32_t my_id) {
   fsync_dir();
 }
 
+// Recovery from what the files record: P is the repetition of the ".par" in
+// place (0 without one), N that of the temporary ".par" when it is whole, M
+// = irpt_max, the largest P of all processes.
+//   temporary ".par"  meaning                                 decision
+//   none              renamed by the commit of P              install the other temporaries
+//   torn              cut by the crash: committed nowhere     remove the temporaries
+//   N < P             stale                                   remove the temporaries
+//   P <= N <= M       committed here (N = P: the old name     commit; every process prepared
+//                     outlived the rename) or elsewhere       before any committed
+//   N > M             committed nowhere                       remove the temporaries
 void status_recover_local(int32_t iunit, int32_t my_id, int32_t irpt_max) {
   const StatusNames f = status_names(my_id);
-  if (file_exists(temp_name(f.par))) {
-    // All processes prepared before any committed, so another process's
-    // newer ".par" proves that this one's prepared files are whole.
-    if (irpt_max > status_irpt(iunit, my_id)) {
-      tevakw_commit(iunit, my_id);
-    } else {
-      tevakw_discard(iunit, my_id);
-    }
+  const std::string par_tmp = temp_name(f.par);
+  if (!file_exists(par_tmp)) {
+    bool moved = install(iunit, f.ran);
+    moved = install(iunit, f.asu3) || moved;
+    if (moved) fsync_dir();
     return;
   }
-  bool moved = install(iunit, f.ran);
-  moved = install(iunit, f.asu3) || moved;
-  if (moved) fsync_dir();
+  int32_t n = 0;
+  const bool whole = par_whole(iunit, par_tmp, n);
+  if (whole && status_irpt(iunit, my_id) <= n && n <= irpt_max) {
+    tevakw_commit(iunit, my_id);
+  } else {
+    tevakw_discard(iunit, my_id);
+  }
 }
 
 int32_t status_irpt(int32_t iunit, int32_t my_id) {

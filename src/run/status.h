@@ -6,14 +6,16 @@
 //     rewrites the three files so that they record irpt as the last finished
 //     repetition: tevakw_prepare, then tevakw_commit
 //   void tevakw_prepare(int32_t irpt, int32_t iunit, int32_t my_id)
-//     writes ".par", ".ran" and ".asu3" under their temporary names (".par"
-//     first), each flushed to disk; the files in place are untouched
+//     writes ".par", ".ran" and ".asu3" under their temporary names, each
+//     flushed to disk, the ".par" on disk before the others are created; the
+//     files in place are untouched
 //   void tevakw_commit(int32_t iunit, int32_t my_id)
 //     renames the prepared ".par" into place (the commit point), then the others
 //   void tevakw_discard(int32_t iunit, int32_t my_id)
 //     removes prepared files, the ".par" last
 //   void status_recover_local(int32_t iunit, int32_t my_id, int32_t irpt_max)
-//     finishes or undoes a rewrite that a crash interrupted; irpt_max is the
+//     finishes or undoes a rewrite that a crash interrupted, from the
+//     repetitions that the ".par" and its temporary record; irpt_max is the
 //     largest committed repetition of all processes (see agree.h)
 //   int32_t status_irpt(int32_t iunit, int32_t my_id)
 //     the repetition the ".par" in place records, 0 without a ".par"

@@ -6,11 +6,15 @@ Usage: e2e.py CASE EXE MPIRUN54 WORKDIR NREQ NEQUI NRPT NMEAS NSW
 Cases:
   fresh     a fresh run: console text, progress line, every file's size and
             framing, data series against the console; kept as the reference
-  continue  a run killed after a finished repetition, a torn data record,
-            then started again: every record equals the reference's record
-            of the same irpt and all repetitions are present
+            (its console in WORKDIR/fresh/console.txt)
+  continue  a run killed after its last but one repetition, a torn and a
+            zero-filled data file tail, then started again: process 0 reports
+            both cuts, the remaining repetitions' L1/L2 lines and the final
+            report equal the reference's, the progress line shows acceptance
+            0.0, every record equals the reference's record of the same irpt
   commit_kill  the same, killed while the processes commit their status
-            files, so that some record one repetition more than others
+            files (retried until some .par files record one repetition more
+            than others or temporaries are left)
   finished  a start after all repetitions stops with the two finishing lines
   beta1     a .par whose beta1 differs in its last bit stops with its message
             (on every process, and on one process only)
@@ -35,6 +39,7 @@ import time
 
 NPROC = 54
 RUN_TIMEOUT = 240  # seconds per start; a hang fails the test
+KILL_ATTEMPTS = 6  # runs started until a kill lands where a test needs it
 BETA0, BETA1 = 5.6767, 5.7030
 
 CASE, EXE, MPIRUN, WORK = sys.argv[1:5]
@@ -275,6 +280,7 @@ def case_fresh():
     d = fresh_dir("fresh")
     p = launch(d)
     check(p.returncode == 0, f"fresh run ended with {p.returncode}: {p.stderr[-2000:]}")
+    open(os.path.join(d, "console.txt"), "w").write(p.stdout)
     lines = console_lines(p)
     rest = expect_lines(lines, banner() + summary(SUMMARY_FRESH, NPROC) + SETUP + [
         "   Initial randon number: xr =        0.116391",
@@ -339,11 +345,14 @@ def par_any(d, irpt):
     return any(par_irpt(os.path.join(d, stem(r) + ".par")) >= irpt for r in range(NPROC))
 
 
-def interrupt(d, mid_commit):
-    """Starts the run; once every .par records a finished repetition (and, with
-    mid_commit, as soon as the first .par records the next one, while the other
-    processes rename theirs), kills the program's processes at once and then
-    the launcher."""
+def last_finished(d):
+    return [par_irpt(os.path.join(d, stem(r) + ".par")) for r in range(NPROC)]
+
+
+def kill_when(d, ready, busy):
+    """Starts the run in d; as soon as ready() holds, kills the program's
+    processes at once and then the launcher. Polls without pause once busy()
+    holds."""
     proc = subprocess.Popen([MPIRUN, EXE], cwd=d, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                             start_new_session=True)
     t0 = time.time()
@@ -352,51 +361,78 @@ def interrupt(d, mid_commit):
         while proc.poll() is None and time.time() - t0 < RUN_TIMEOUT:
             if len(pids) < NPROC:
                 pids = program_processes(proc.pid)
-            if par_all(d, 1) and (not mid_commit or par_any(d, 2)):
+            if ready():
                 for pid in pids:
                     os.kill(pid, signal.SIGKILL)
                 proc.send_signal(signal.SIGTERM)
                 break
-            time.sleep(0 if mid_commit and par_all(d, 1) else 0.005)
+            time.sleep(0 if busy() else 0.005)
         else:
-            raise Failure("the run ended (or hung) before every process finished a repetition")
+            raise Failure("the run ended (or hung) before the moment of the kill")
         proc.communicate(timeout=60)
     finally:
         if proc.poll() is None:
             os.killpg(proc.pid, signal.SIGKILL)
             proc.wait()
-    done = [par_irpt(os.path.join(d, stem(r) + ".par")) for r in range(NPROC)]
-    print(f"  killed after {time.time() - t0:.1f} s; last finished repetitions {sorted(set(done))}")
-    check(min(done) < NRPT, "every repetition finished before the kill; nothing left to continue")
+    print(f"  killed after {time.time() - t0:.1f} s; last finished repetitions {sorted(set(last_finished(d)))}, "
+          f"{len(glob.glob(os.path.join(d, '*.new')))} temporaries")
+
+
+def interrupted_run(name, ready, busy, landed, where):
+    """Kills runs in a new directory each until a kill lands where landed()
+    says; returns that directory."""
+    for attempt in range(1, KILL_ATTEMPTS + 1):
+        d = fresh_dir(name)
+        kill_when(d, lambda: ready(d), lambda: busy(d))
+        if landed(d):
+            return d
+        print(f"  attempt {attempt}: the kill did not land {where}")
+    raise Failure(f"no kill landed {where} in {KILL_ATTEMPTS} attempts")
 
 
 def case_continue():
-    d = fresh_dir("continue")
-    interrupt(d, mid_commit=False)
-    # A torn append: half a record at the end of process 5's data file.
-    torn = os.path.join(d, data_file(5))
-    with open(torn, "ab") as f:
-        f.write(struct.pack("<i", RECORD_PAYLOAD) + b"\0" * (RECORD_PAYLOAD // 2))
+    done = NRPT - 1
+    d = interrupted_run("continue", lambda d: par_all(d, done), lambda d: par_any(d, done),
+                        lambda d: set(last_finished(d)) == {done}, f"after repetition {done}")
+    # Tails that a crash can leave: half a record on process 5, space the file
+    # system extended without its data (zeros) on process 7.
+    tails = {5: struct.pack("<i", RECORD_PAYLOAD) + b"\0" * (RECORD_PAYLOAD // 2), 7: b"\0" * RECORD_BYTES}
+    for rank, tail in tails.items():
+        with open(os.path.join(d, data_file(rank)), "ab") as f:
+            f.write(tail)
     p = launch(d)
     check(p.returncode == 0, f"continued run ended with {p.returncode}: {p.stderr[-2000:]}")
     lines = console_lines(p)
-    cut = [l for l in lines if "partial last record" in l]
-    check(cut == [" Data file %s: partial last record of%9d bytes cut off." % (data_file(5), 4 + RECORD_PAYLOAD // 2)],
-          f"console lines about the cut: {cut!r}")
-    lines = [l for l in lines if l not in cut]
     rest = expect_lines(lines, banner() + summary(SUMMARY_CONT, NPROC) + SETUP, "continue")
     check(re.fullmatch(r"   Continuation action node-0:  act =%s{15}" % G, rest[0]), f"continue: {rest[0]!r}")
-    rest = expect_lines(rest[1:], [" tevak_2init_mpi_bk: initialization done.", "",
-                                   "  call write_act_mpi:"] + W1, "continue")
+    cuts = [" Data file %s: partial last record of%9d bytes cut off." % (data_file(r), len(t)) for r, t in tails.items()]
+    rest = expect_lines(rest[1:], [" tevak_2init_mpi_bk: initialization done."] + cuts +
+                        ["", "  call write_act_mpi:"] + W1, "continue")
     rest = expect_shape(rest, W2_SHAPE, "continue W2")
-    expect_lines(rest, T1, "continue")
-    check(" Equilibration started..." not in lines, "continue: equilibration repeated")
+    rest = expect_lines(rest, T1, "continue")
+    # The remaining repetitions and the final report, as the uninterrupted run wrote them.
+    ref_lines = open(os.path.join(REF, "console.txt")).read()[:-1].split("\n")
+    tail_len = 2 * (NRPT - done) + len(W1) + 1
+    expect_lines(rest, ref_lines[-tail_len:], "continue, against the uninterrupted run")
+    check(len(rest) == tail_len, f"continue: unexpected lines {rest[tail_len:]!r}")
+    # The first repetition after a continued start shows acceptance 0.0.
+    ref_progress = open(os.path.join(REF, "progress.d")).read()
+    want = ref_progress[:33 + 24] + F(11, 4, 0.0) + "    \n"
+    progress = open(os.path.join(d, "progress.d")).read()
+    check(progress == want, f"continue: progress.d holds {progress!r}, expected {want!r}")
     expect_files_of_finished_run_allowing_repeats(d)
 
 
 def case_commit_kill():
-    d = fresh_dir("commit_kill")
-    interrupt(d, mid_commit=True)
+    # Inside the commit: some .par files renamed and some not, or temporaries
+    # left behind a renamed .par (those of the next prepare come with their .par).
+    def inside(d):
+        behind = [r for r in range(NPROC) if glob.glob(os.path.join(d, stem(r) + ".*.new"))
+                  and not os.path.exists(os.path.join(d, stem(r) + ".par.new"))]
+        return len(set(last_finished(d))) > 1 or bool(behind)
+
+    d = interrupted_run("commit_kill", lambda d: par_all(d, 1) and par_any(d, 2), lambda d: par_all(d, 1),
+                        inside, "inside the commit")
     p = launch(d)
     check(p.returncode == 0, f"continued run ended with {p.returncode}: {p.stderr[-2000:]}")
     expect_files_of_finished_run_allowing_repeats(d)
@@ -434,7 +470,8 @@ def case_finished():
 
 def case_beta1():
     for name, ranks, extra in (("beta1_all", range(NPROC), []),
-                               ("beta1_one", [5], ["", "Continuation check failed on some processes only.", ""])):
+                               ("beta1_one", [5], ["", "Continuation check failed on some processes only, ranks:",
+                                                   I(4, 5)])):
         d = fresh_dir(name, REF)
         for r in range(NPROC):
             path = os.path.join(d, stem(r) + ".par")
@@ -530,11 +567,8 @@ def case_faults():
     check(p.returncode == 1, f"no_data: exit status {p.returncode}")
     lines = console_lines(p)
     missing = " Data file %s missing: record%6d not appended." % (data_file(5), NRPT)
-    check(missing in lines, "no_data: no line about the missing file")
-    # Process 5's line and process 0's may reach the launcher in either order.
-    lines = [l for l in lines if l != missing]
-    check(lines[-3:] == ["", "tevakrw_meas: a data record is missing, status files kept.", ""],
-          f"no_data: last lines {lines[-3:]!r}")
+    want = [missing, "", "tevakrw_meas: a data record is missing, status files kept.", ""]
+    check(lines[-4:] == want and lines.count(missing) == 1, f"no_data: last lines {lines[-4:]!r}")
     check(stop_texts(p.stderr, "tevakrw_meas: data file append failed.") == NPROC, "no_data: stop texts")
     check(all(par_irpt(os.path.join(d, stem(r) + ".par")) == NRPT - 1 for r in range(NPROC)),
           "no_data: a process rewrote its status files")

@@ -1,8 +1,8 @@
 // One-process tests of the run subsystem: run label and file names, the
 // ".par" record bytes, the continuation check's messages, the data file
-// layout and the cut of a torn record, and the crash-safe status rewrite.
+// layout, the cut of a torn or zero-filled tail, and the crash-safe status
+// rewrite with its recovery from what a crash leaves.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <cstdint>
@@ -19,6 +19,7 @@
 
 #include "base/constants.h"
 #include "base/ranmar.h"
+#include "common/tmpdir.h"
 #include "gauge/blocks.h"
 #include "layout/cblat.h"
 #include "run/datafile.h"
@@ -57,20 +58,7 @@ T get(const Bytes& b, size_t offset) {
 }
 
 // Every test runs in a scratch directory of its own.
-class RunFiles : public ::testing::Test {
- protected:
-  void SetUp() override {
-    old_ = fs::current_path();
-    char tmpl[] = "/tmp/run_test_XXXXXX";
-    dir_ = mkdtemp(tmpl);
-    fs::current_path(dir_);
-  }
-  void TearDown() override {
-    fs::current_path(old_);
-    fs::remove_all(dir_);
-  }
-  fs::path old_, dir_;
-};
+using RunFiles = TmpDirTest;
 
 // The ".par" payload as the build writes it, with irpt and beta1 to choose.
 Bytes par_record(int32_t irpt, double b1 = beta1) {
@@ -212,27 +200,42 @@ TEST_F(RunFiles, DataFileHeaderAndRecords) {
 }
 
 TEST_F(RunFiles, ContinuedStartCutsATornRecord) {
-  tevak_label(3, cblat.label);
+  tevak_label(0, cblat.label);
   tevakw_header(iud1);
   tevakrw_meas(1, iud1, 13, 1);
   const Bytes whole = read_file(data_name());
   const size_t payload = 56 * size_t(nmeas) + 28;
-  // Bytes of the cut-off record that reached the file: none, part of its
-  // length word, all but its closing length word.
-  for (size_t torn : {size_t{0}, size_t{2}, payload + 4}) {
+  const Bytes last(whole.end() - long(payload + 8), whole.end());
+  Bytes framed16;  // framed well, but not a repetition record
+  put(framed16, int32_t{16});
+  framed16.resize(20);
+  put(framed16, int32_t{16});
+  // What reached the file after its last whole record: nothing, part of the
+  // next record's length word, all of it but its closing length word, or
+  // space that the file system extended without the data (zeros), garbage.
+  const std::vector<Bytes> tails = {
+      {}, Bytes(last.begin(), last.begin() + 2), Bytes(last.begin(), last.end() - 4),
+      Bytes(8, 0), Bytes(payload + 8, 0), framed16};
+  for (const Bytes& tail : tails) {
     Bytes f = whole;
-    f.insert(f.end(), whole.end() - long(payload + 8), whole.end() - long(payload + 8 - torn));
+    f.insert(f.end(), tail.begin(), tail.end());
     write_file(data_name(), f);
     ::testing::internal::CaptureStdout();
-    tevak_datacut(iud1);
+    tevak_datacut(iud1, 0);
     char line[128] = "";
-    if (torn > 0)
+    if (!tail.empty())
       std::snprintf(line, sizeof line,
-                    " Data file SU3LGT4d03f3d004x004t00003.D: partial last record of%9zu bytes cut off.\n",
-                    torn);
+                    " Data file SU3LGT4d03f3d004x004t00000.D: partial last record of%9zu bytes cut off.\n",
+                    tail.size());
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), line);
-    EXPECT_EQ(read_file(data_name()), whole) << torn;
+    EXPECT_EQ(read_file(data_name()), whole) << tail.size();
   }
+  // Without a whole header nothing can be kept: the job ends, the file stays.
+  const Bytes zeros(whole.size(), 0);
+  write_file(data_name(), zeros);
+  EXPECT_EXIT(tevak_datacut(iud1, 0), ::testing::ExitedWithCode(1),
+              "tevak_datacut: data file header damaged.");
+  EXPECT_EQ(read_file(data_name()), zeros);
 }
 
 // Status files of two generations: "old" committed, "new" prepared.
@@ -271,38 +274,49 @@ TEST_F(StatusRewrite, PrepareLeavesTheFilesInPlace) {
   EXPECT_TRUE(no_temps());
 }
 
-TEST_F(StatusRewrite, UncommittedRewriteRollsBack) {
-  // Killed before the ".par" was renamed, here or on every process.
-  status_recover_local(iunit, 4, 1);
-  EXPECT_EQ(snapshot(), committed_);
-  EXPECT_TRUE(no_temps());
-}
-
-TEST_F(StatusRewrite, TornTemporaryParRollsBack) {
-  Bytes torn = read_file("pid0004.par.new");
-  torn.resize(30);
-  write_file("pid0004.par.new", torn);
-  fs::remove("pid0004.asu3.new");
-  status_recover_local(iunit, 4, 1);
-  EXPECT_EQ(snapshot(), committed_);
-  EXPECT_TRUE(no_temps());
-}
-
-TEST_F(StatusRewrite, CommitOnAnotherProcessRollsForward) {
-  // Another process already renamed its ".par": every process had prepared.
-  const std::vector<Bytes> next = prepared();
-  status_recover_local(iunit, 4, 2);
-  EXPECT_EQ(snapshot(), next);
-  EXPECT_TRUE(no_temps());
-}
-
-TEST_F(StatusRewrite, CommittedParRollsTheOthersForward) {
-  const std::vector<Bytes> next = prepared();
-  fs::rename("pid0004.par.new", "pid0004.par");
-  fs::rename("pid0004.ran.new", "pid0004.ran");  // killed before the ".asu3"
-  status_recover_local(iunit, 4, 2);
-  EXPECT_EQ(snapshot(), next);
-  EXPECT_TRUE(no_temps());
+// What a crash (of the processes or the machine) can leave, generation 1
+// committed and generation 2 prepared, and the largest repetition committed
+// on any process. Rolling forward puts every temporary in place; rolling
+// back removes them; either way the files in place otherwise stay.
+TEST_F(StatusRewrite, RecoveryFromLeftoverTemporaries) {
+  auto torn_par = [] {
+    Bytes torn = read_file("pid0004.par.new");
+    torn.resize(30);
+    write_file("pid0004.par.new", torn);
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> leave;
+    int32_t irpt_max;
+    bool forward;
+  };
+  const std::vector<Case> cases = {
+      {"killed before any rename, committed nowhere", [] {}, 1, false},
+      {"another process committed", [] {}, 2, true},
+      {"torn temporary .par, no .asu3 temporary", [&] { torn_par(); fs::remove("pid0004.asu3.new"); }, 1, false},
+      {"torn temporary .par though another process committed", torn_par, 2, false},
+      {"prepare cut after the .par", [] { fs::remove("pid0004.ran.new"); fs::remove("pid0004.asu3.new"); }, 1, false},
+      {"committed here, neither other renamed", [] { fs::rename("pid0004.par.new", "pid0004.par"); }, 2, true},
+      {"committed here, killed before the .asu3",
+       [] { fs::rename("pid0004.par.new", "pid0004.par"); fs::rename("pid0004.ran.new", "pid0004.ran"); }, 2, true},
+      {"committed here, the old name outlived the rename",
+       [] { fs::copy_file("pid0004.par.new", "pid0004.par", fs::copy_options::overwrite_existing); }, 2, true},
+      {"stale temporary .par older than the .par in place",
+       [] { write_file("pid0004.par", par_record(3)); }, 3, false},
+  };
+  const std::vector<std::string> names = {"pid0004.par", "pid0004.ran", "pid0004.asu3"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (size_t k = 0; k < names.size(); ++k) write_file(names[k], committed_[k]);
+    tevakw_prepare(2, iunit, 4);
+    c.leave();
+    std::vector<Bytes> want = snapshot();
+    for (size_t k = 0; k < names.size(); ++k)
+      if (c.forward && fs::exists(names[k] + ".new")) want[k] = read_file(names[k] + ".new");
+    status_recover_local(iunit, 4, c.irpt_max);
+    EXPECT_EQ(snapshot(), want);
+    EXPECT_TRUE(no_temps());
+  }
 }
 
 TEST_F(StatusRewrite, NothingLeftOverChangesNothing) {
