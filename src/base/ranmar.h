@@ -30,24 +30,25 @@ static_assert(sizeof(Raset1) == 808, "the state record is 808 bytes");
 extern Raset1 raset1;
 
 // One step, inline: the heat bath draws up to six numbers per subgroup
-// update. Every quantity is a multiple of 2^-24 below 2, so each operation
+// update. Every quantity is a multiple of 2^-24 below 2, so every operation
 // is exact. Each wrap-around adds 1.0 (or cm) times the outcome of its test
-// instead of branching: it is taken about half the time, so a branch would
-// often be mispredicted, and adding an exact 0.0 changes nothing.
+// instead of branching: a test goes either way about half the time, so a
+// branch would often be mispredicted, and adding an exact 0.0 changes
+// nothing. The tests compare the inputs (a - b < 0 exactly when a < b), so
+// they run beside the subtractions.
 inline double rmastep() {
   Raset1& r = raset1;
-  double uni = r.u(r.i97) - r.u(r.j97);
-  uni = uni + static_cast<double>(uni < 0.0);
+  const double ui = r.u(r.i97);
+  const double uj = r.u(r.j97);
+  const double uni = (ui - uj) + static_cast<double>(ui < uj);
   r.u(r.i97) = uni;
   r.i97 = r.i97 - 1;
   if (r.i97 == 0) r.i97 = rma_nlag;
   r.j97 = r.j97 - 1;
   if (r.j97 == 0) r.j97 = rma_nlag;
-  r.c = r.c - r.cd;
-  r.c = r.c + static_cast<double>(r.c < 0.0) * r.cm;
-  uni = uni - r.c;
-  uni = uni + static_cast<double>(uni < 0.0);
-  return uni;
+  const double c = r.c;
+  r.c = (c - r.cd) + static_cast<double>(c < r.cd) * r.cm;
+  return (uni - r.c) + static_cast<double>(uni < r.c);
 }
 
 inline void ranmar(double& x) { x = rmastep(); }
