@@ -33,18 +33,17 @@ void BM_LinkUpdate(benchmark::State& state) {
   prepare(static_cast<int32_t>(state.range(0)));
   static ClassStaples cs;
   int32_t nacc = 0;
+  int32_t cls = -1;  // 0..7: parity 1 + cls / nd, direction 1 + cls % nd
   int32_t isc = msc;
-  int32_t cls = 0;
   for (auto _ : state) {
     // The sweep's order: a class's staples together, then its links.
     if (isc == msc) {
-      cls = cls % (2 * nd);
+      cls = (cls + 1) % (2 * nd);
       tevak_bstaple_class(my_id, 1 + cls / nd, 1 + cls % nd, cs);
-      ++cls;
       isc = 0;
     }
     ++isc;
-    tevak_link_update(1 + (cls - 1) / nd, 1 + (cls - 1) % nd, isc, nacc, cs.staple[isc - 1],
+    tevak_link_update(1 + cls / nd, 1 + cls % nd, isc, nacc, cs.staple[isc - 1],
                       cs.bstaple[isc - 1]);
   }
   benchmark::DoNotOptimize(tevak.act);

@@ -67,20 +67,37 @@ inline void gather(const double* const* m, dvec* v) {
     for (int l = 0; l < su3_nlane; ++l) v[e][l] = m[l][e];
 }
 
+// The three factors of one staple per lane, and each lane's coupling.
+struct LaneStaple {
+  const double* x[su3_nlane];
+  const double* y[su3_nlane];
+  const double* z[su3_nlane];
+  dvec beta;
+};
+
+using VProduct = void (*)(const dvec*, const dvec*, dvec*);
+
+// Forms first(x, y), then second(that, z), and adds it to both sums.
+template <VProduct first, VProduct second>
+inline void add_lane_staple(const LaneStaple& f, dvec* staple, dvec* bstaple) {
+  dvec x[su3_nel], y[su3_nel], z[su3_nel], t[su3_nel], w[su3_nel];
+  gather(f.x, x);
+  gather(f.y, y);
+  gather(f.z, z);
+  first(x, y, t);
+  second(t, z, w);
+  su3add_m_m(staple, w);
+  su3addb_m_m(bstaple, w, f.beta);
+}
+
 // Both staple sums of the links isc0 .. isc0 + su3_nlane - 1, lane by lane
 // in the order of staple_sums.
 void staple_sums_lanes(const ParityView& v, int32_t mu, int32_t isc0, dvec* staple,
                        dvec* bstaple) {
   const auto& iba = tevak2.iba;
-  dvec t[su3_nel];
-  dvec w[su3_nel];
-  dvec x[su3_nel];
-  dvec y[su3_nel];
-  dvec z[su3_nel];
-  const double* mx[su3_nlane];
-  const double* my[su3_nlane];
-  const double* mz[su3_nlane];
-  dvec beta{};
+  int32_t k0[su3_nlane];
+  for (int l = 0; l < su3_nlane; ++l) k0[l] = iba(isc0 + l, mu, v.p);
+  LaneStaple f{};
   su3init0(staple);
   su3init0(bstaple);
   for (int32_t nu = 1; nu <= nd; ++nu) {
@@ -90,38 +107,23 @@ void staple_sums_lanes(const ParityView& v, int32_t mu, int32_t isc0, dvec* stap
       const int32_t isc = isc0 + l;
       const int32_t xmu = v.ipfp(mu, isc);
       const int32_t xnu = v.ipfp(nu, isc);
-      mx[l] = &v.Uq(1, xmu, nu);
-      my[l] = &v.Uq(1, xnu, mu);
-      mz[l] = &v.Up(1, isc, nu);
-      const int32_t k = iba(isc, mu, v.p) + iba(xmu, nu, v.q) + iba(xnu, mu, v.q) +
-                        iba(isc, nu, v.p);
-      beta[l] = tevak2.ba[k];
+      f.x[l] = &v.Uq(1, xmu, nu);
+      f.y[l] = &v.Uq(1, xnu, mu);
+      f.z[l] = &v.Up(1, isc, nu);
+      f.beta[l] = tevak2.ba[k0[l] + iba(xmu, nu, v.q) + iba(xnu, mu, v.q) + iba(isc, nu, v.p)];
     }
-    gather(mx, x);
-    gather(my, y);
-    gather(mz, z);
-    su3mult_m_mh_m(x, y, t);
-    su3mult_m_mh_m(t, z, w);
-    su3add_m_m(staple, w);
-    su3addb_m_m(bstaple, w, beta);
+    add_lane_staple<su3mult_m_mh_m, su3mult_m_mh_m>(f, staple, bstaple);
 
     for (int l = 0; l < su3_nlane; ++l) {
       const int32_t isc = isc0 + l;
       const int32_t b = v.ipbp(nu, isc);
       const int32_t c = v.ipfq(mu, b);
-      mx[l] = &v.Up(1, c, nu);
-      my[l] = &v.Uq(1, b, mu);
-      mz[l] = &v.Uq(1, b, nu);
-      const int32_t k = iba(isc, mu, v.p) + iba(c, nu, v.p) + iba(b, mu, v.q) + iba(b, nu, v.q);
-      beta[l] = tevak2.ba[k];
+      f.x[l] = &v.Up(1, c, nu);
+      f.y[l] = &v.Uq(1, b, mu);
+      f.z[l] = &v.Uq(1, b, nu);
+      f.beta[l] = tevak2.ba[k0[l] + iba(c, nu, v.p) + iba(b, mu, v.q) + iba(b, nu, v.q)];
     }
-    gather(mx, x);
-    gather(my, y);
-    gather(mz, z);
-    su3mult_mh_mh_m(x, y, t);
-    su3mult_m_m_m(t, z, w);
-    su3add_m_m(staple, w);
-    su3addb_m_m(bstaple, w, beta);
+    add_lane_staple<su3mult_mh_mh_m, su3mult_m_m_m>(f, staple, bstaple);
   }
 }
 

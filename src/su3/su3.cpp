@@ -11,9 +11,10 @@
 //   void su3reunit(double* u)
 //     normalises column 0, orthonormalises column 1 against it and sets
 //     column 2 to the conjugate cross product, so u ends in SU(3)
-// Everything but su3reunit is inline, in the header. The products and su3reunit run in the innermost
-// loop of every sweep: they are written out in full and allocate nothing. A
-// product's result must not share storage with a factor. No communication.
+// Everything but su3reunit is inline, in the header. The products and
+// su3reunit run in the innermost loop of every sweep: they are written out in
+// full and allocate nothing. A product's result must not share storage with a
+// factor. No communication.
 #include "su3/su3.h"
 
 #include <cmath>

@@ -10,7 +10,8 @@
 //   void su3mult_mh_mh_m(const double* a, const double* b, double* c)  c := a^H b^H
 //   void su3reunit(double* u)   Gram-Schmidt on columns 0 and 1, column 2 from them
 //   void su3elem_m_m(const double* a, const double* b, int r, int c, double& re, double& im)
-//     element (r,c), from 0, of a b, summed as su3mult_m_m_m sums it
+//   double su3elem_re_m_m(const double* a, const double* b, int r, int c)
+//     element (r,c), from 0, of a b (or its real part), summed as su3mult_m_m_m sums it
 //   double su3retrace_m_m(const double* a, const double* b)
 //     real trace of a b, (Re(0,0) + Re(1,1)) + Re(2,2), each summed as the product does
 // A product's result must not share storage with a factor. No communication.
@@ -46,23 +47,22 @@ inline void su3copy_m_m(const double* a, double* b) {
 
 void su3reunit(double* u);
 
+inline double su3elem_re_m_m(const double* a, const double* b, int r, int c) {
+  const double* ar = a + 3 * r;
+  const double* ai = a + 9 + 3 * r;
+  return ar[0] * b[c] - ai[0] * b[9 + c] + ar[1] * b[3 + c] - ai[1] * b[12 + c] +
+         ar[2] * b[6 + c] - ai[2] * b[15 + c];
+}
+
 inline void su3elem_m_m(const double* a, const double* b, int r, int c, double& re, double& im) {
   const double* ar = a + 3 * r;
   const double* ai = a + 9 + 3 * r;
-  re = ar[0] * b[c] - ai[0] * b[9 + c] + ar[1] * b[3 + c] - ai[1] * b[12 + c] +
-       ar[2] * b[6 + c] - ai[2] * b[15 + c];
+  re = su3elem_re_m_m(a, b, r, c);
   im = ar[0] * b[9 + c] + ai[0] * b[c] + ar[1] * b[12 + c] + ai[1] * b[3 + c] +
        ar[2] * b[15 + c] + ai[2] * b[6 + c];
 }
-
 inline double su3retrace_m_m(const double* a, const double* b) {
-  const double d0 = a[0] * b[0] - a[9] * b[9] + a[1] * b[3] - a[10] * b[12] + a[2] * b[6] -
-                    a[11] * b[15];
-  const double d1 = a[3] * b[1] - a[12] * b[10] + a[4] * b[4] - a[13] * b[13] + a[5] * b[7] -
-                    a[14] * b[16];
-  const double d2 = a[6] * b[2] - a[15] * b[11] + a[7] * b[5] - a[16] * b[14] + a[8] * b[8] -
-                    a[17] * b[17];
-  return (d0 + d1) + d2;
+  return (su3elem_re_m_m(a, b, 0, 0) + su3elem_re_m_m(a, b, 1, 1)) + su3elem_re_m_m(a, b, 2, 2);
 }
 
 // The products are inline so that the staple and heat-bath loops fuse them;
