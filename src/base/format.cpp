@@ -413,6 +413,12 @@ std::string list_lines(std::initializer_list<FVal> items) {
   return list_lines(std::span<const FVal>(items.begin(), items.size()));
 }
 
+std::string fmt_field(std::string_view format, FVal value) {
+  std::string line = fmt_lines(format, {value});
+  line.pop_back();
+  return line;
+}
+
 std::string list_lines(std::span<const FVal> items) {
   constexpr size_t limit = 80;  // a line never reaches 80 characters
   std::string out;

@@ -6,6 +6,9 @@
 //     pieces (' or "), nX, Iw, Iw.m, Fw.d, Gw.d, Lw, A, Aw, /, repeat counts and
 //     parenthesised groups, asterisks on overflow, format reversion. Every line
 //     of the result ends with '\n'.
+//   std::string fmt_field(std::string_view format, FVal value)
+//     One write of one value as text to build on (a file name, a message
+//     part): the single line without its line end.
 //   std::string list_lines(std::initializer_list<FVal> items)
 //   std::string list_lines(std::span<const FVal> items)
 //     A list-directed write: leading blank, integers in 12 columns, doubles as
@@ -37,5 +40,6 @@ struct FVal {
 
 std::string fmt_lines(std::string_view format, std::span<const FVal> values);
 std::string fmt_lines(std::string_view format, std::initializer_list<FVal> values = {});
+std::string fmt_field(std::string_view format, FVal value);
 std::string list_lines(std::initializer_list<FVal> items);
 std::string list_lines(std::span<const FVal> items);

@@ -8,16 +8,21 @@
 //   void tevakrw_meas(int32_t irpt, int32_t iudw, int32_t iudr, int32_t irw)
 //     irw = 1: appends the repetition's record (seven series, acpt, amin,
 //     amax, irpt); iudr is not used; other modes do nothing
-//   void tevak_datacut(int32_t iudw, int32_t my_id)
-//     continued start, every process: keeps the header record and the whole
-//     repetition records after it and cuts the rest that a crash left at the
-//     end; process 0 writes a console line for every process's cut (file
-//     name, bytes). A file without a whole header record ends the job, with
-//     process 0 naming the file, before any file is cut.
+//   Damage data_damage(int32_t iudw, const std::string& fname, int32_t irpt, int64_t& keep)
+//     what a continued start after repetition irpt keeps of the data file
+//     fname: the header record and the whole repetition records after it,
+//     which must include the record of repetition irpt; keep = their end
+//     (the file size when nothing follows them, 0 for a missing file).
+//     Damage when the header or that record is not among them.
+//   void tevak_datacut(int32_t iudw, int32_t my_id, int32_t irpt)
+//     continued start after repetition irpt, every process: cuts what
+//     data_damage does not keep, the rest of a record that a crash left at
+//     the end; process 0 writes a console line for every process's cut (file
+//     name, bytes). A damaged file ends the job, with process 0 naming it,
+//     before any file is cut.
 // Communicates (all-gather in tevak_datacut).
 #include "run/datafile.h"
 
-#include <algorithm>
 #include <vector>
 
 #include "base/constants.h"
@@ -34,7 +39,8 @@ namespace {
 
 constexpr int32_t header_payload = 2 * 8 + 18 * 4;
 constexpr int32_t record_payload = 7 * 8 * nmeas + 3 * 8 + 4;
-constexpr int64_t header_lost = -1;  // in place of the bytes to cut
+constexpr int64_t header_bytes = header_payload + 8;
+constexpr int64_t record_bytes = record_payload + 8;
 
 std::string file_of_label(const char* label) { return "SU3LGT" + std::string(label, label_len) + ".D"; }
 
@@ -67,25 +73,30 @@ void tevakrw_meas(int32_t irpt, int32_t iudw, int32_t iudr, int32_t irw) {
               {&tevak.amax, 8}, {&irpt, 4}});
 }
 
-void tevak_datacut(int32_t iudw, int32_t my_id) {
+Damage data_damage(int32_t iudw, const std::string& fname, int32_t irpt, int64_t& keep) {
+  keep = 0;
+  if (!file_exists(fname)) return {};
+  keep = rec_fitting_end(iudw, fname, header_payload, record_payload);
+  if (keep == 0) return {RunFile::data, Fault::header};
+  // The repetition's number closes its record; a repetition run twice has
+  // two records with the same content.
+  bool found = irpt == 0;
+  for (int64_t end = keep; end > header_bytes && !found; end -= record_bytes)
+    found = read_int32(iudw, fname, end - 8) == irpt;
+  if (!found) return {RunFile::data, Fault::record, irpt};
+  return {};
+}
+
+void tevak_datacut(int32_t iudw, int32_t my_id, int32_t irpt) {
   const std::string fname = data_name();
-  int64_t cut = 0;  // a missing file is reported by the first append
-  if (file_exists(fname)) {
-    const int64_t end = rec_fitting_end(iudw, fname, header_payload, record_payload);
-    cut = end == 0 ? header_lost : file_size(iudw, fname) - end;
-  }
-  const std::vector<int64_t> cuts = gather_all({cut});
-  if (std::find(cuts.begin(), cuts.end(), header_lost) != cuts.end()) {
-    for (size_t r = 0; r < cuts.size() && my_id == 0; ++r)
-      if (cuts[r] == header_lost)
-        write_fmt(iuo, "(' Data file ',A,': no whole header record, the run cannot continue.')",
-                  {data_name_of(static_cast<int32_t>(r))});
-    stop_together("tevak_datacut: data file header damaged.");
-  }
+  int64_t keep = 0;
+  stop_if_damaged(data_damage(iudw, fname, irpt, keep), my_id);
+  const int64_t cut = keep > 0 ? file_size(iudw, fname) - keep : 0;
   if (cut > 0) {
-    truncate_file(iudw, fname, file_size(iudw, fname) - cut);
+    truncate_file(iudw, fname, keep);
     fsync_file(iudw, fname);
   }
+  const std::vector<int64_t> cuts = gather_all({cut});
   for (size_t r = 0; r < cuts.size() && my_id == 0; ++r)
     if (cuts[r] > 0)
       write_fmt(iuo, "(' Data file ',A,': partial last record of',I9,' bytes cut off.')",

@@ -40,13 +40,6 @@ constexpr int32_t iuran = 15;   // the ".ran" file, read on a continued start
 constexpr int32_t iuasu3 = 16;  // the ".asu3" file, read on a continued start
 constexpr int32_t iuo_silent = -6;  // rmaset's message unit: no information lines
 
-// One formatted field without its line end.
-std::string field(std::string_view format, FVal value) {
-  std::string line = fmt_lines(format, {value});
-  line.pop_back();
-  return line;
-}
-
 void write_summary(bool lcont, int32_t n_proc) {
   if (lcont) {
     write_fmt(iuo, "(/,'tevak_2init_mpi_bk nlat lat2:',I4,L4)", {nlat, lat2});
@@ -206,8 +199,8 @@ void tevak_start(bool lcont) {
 void tevak_label(int32_t my_id, char* label) {
   const std::string text = fmt_lines(
       "(A,'d',A,'f',A,'d',A,'x',A,'t',A)",
-      {field("(I1.1)", nd), field("(I2.2)", mpifactor), field("(I1.1)", ndmpi),
-       field("(I3.3)", cblat.nla(1)), field("(I3.3)", cblat.nla(nd)), field("(I5.5)", my_id)});
+      {fmt_field("(I1.1)", nd), fmt_field("(I2.2)", mpifactor), fmt_field("(I1.1)", ndmpi),
+       fmt_field("(I3.3)", cblat.nla(1)), fmt_field("(I3.3)", cblat.nla(nd)), fmt_field("(I5.5)", my_id)});
   std::memcpy(label, text.data(), label_len);
 }
 

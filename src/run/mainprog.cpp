@@ -142,7 +142,7 @@ int tevak_2mpib() {
   ActCheck c;
   if (lcont) {
     tevak_2init_mpi_bk();
-    tevak_datacut(iud1, my_id);
+    tevak_datacut(iud1, my_id, irpt_done);
   } else {
     tevak_2init_mpi();
   }

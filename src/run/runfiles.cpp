@@ -17,6 +17,10 @@
 //     fit, 0 when the file is missing): read from the start, the first record
 //     must hold first_len bytes, every later one next_len, each between two
 //     copies of its length
+//   bool rec_whole(int unit, const std::string& fname, int32_t len)
+//     whether the file is exactly one record of len bytes, framed
+//   int32_t read_int32(int unit, const std::string& fname, int64_t offset)
+//     the little-endian 32-bit integer at offset
 //   int64_t file_size(int unit, const std::string& fname)
 //   void truncate_file(int unit, const std::string& fname, int64_t length)
 // A failed operation ends the process like a failed record-file operation
@@ -56,11 +60,7 @@ bool read_word(int fd, int64_t offset, int32_t& word, int unit, const std::strin
 
 }  // namespace
 
-std::string pidname(int32_t my_id) {
-  std::string line = fmt_lines("('pid',I4.4)", {my_id});
-  line.pop_back();  // the line end
-  return line;
-}
+std::string pidname(int32_t my_id) { return fmt_field("('pid',I4.4)", my_id); }
 
 std::string temp_name(const std::string& fname) { return fname + ".new"; }
 
@@ -103,6 +103,23 @@ int64_t rec_fitting_end(int unit, const std::string& fname, int32_t first_len, i
   }
   if (::close(fd) != 0) file_error("close", unit, fname);
   return end;
+}
+
+bool rec_whole(int unit, const std::string& fname, int32_t len) {
+  const int64_t bytes = int64_t{len} + 8;
+  return file_exists(fname) && file_size(unit, fname) == bytes &&
+         rec_fitting_end(unit, fname, len, len) == bytes;
+}
+
+int32_t read_int32(int unit, const std::string& fname, int64_t offset) {
+  int fd = open_or_die(unit, fname, O_RDONLY);
+  int32_t word = 0;
+  if (!read_word(fd, offset, word, unit, fname)) {
+    errno = 0;  // end of file
+    file_error("read", unit, fname);
+  }
+  if (::close(fd) != 0) file_error("close", unit, fname);
+  return word;
 }
 
 int64_t file_size(int unit, const std::string& fname) {

@@ -2,6 +2,8 @@
 // and the continuation check.
 //   inline constexpr int32_t iunit       the status files' unit
 //   struct ParRecord                      the 16 fields of the ".par" record
+//   enum class Recovery, struct StatusPlan  a start's decision on a rewrite
+//                                         that a crash cut off
 //   void tevakw_status(int32_t irpt, int32_t iunit, int32_t my_id)
 //     rewrites the three files so that they record irpt as the last finished
 //     repetition: tevakw_prepare, then tevakw_commit
@@ -13,12 +15,20 @@
 //     renames the prepared ".par" into place (the commit point), then the others
 //   void tevakw_discard(int32_t iunit, int32_t my_id)
 //     removes prepared files, the ".par" last
-//   void status_recover_local(int32_t iunit, int32_t my_id, int32_t irpt_max)
-//     finishes or undoes a rewrite that a crash interrupted, from the
-//     repetitions that the ".par" and its temporary record; irpt_max is the
-//     largest committed repetition of all processes (see agree.h)
-//   int32_t status_irpt(int32_t iunit, int32_t my_id)
-//     the repetition the ".par" in place records, 0 without a ".par"
+//   Damage par_state(int32_t iunit, int32_t my_id, bool& present, int32_t& irpt)
+//     the ".par" in place: whether it exists and the repetition it records (0
+//     without one); damage when it is not one whole record or records a
+//     repetition outside 0..nrpt
+//   StatusPlan status_plan(int32_t iunit, int32_t my_id, int32_t irpt_par, int32_t irpt_max)
+//     how to finish or undo a rewrite that a crash interrupted, decided from
+//     the repetitions that the ".par" in place (irpt_par) and its temporary
+//     record and from the largest committed repetition of all processes
+//     (irpt_max); reads only. Its damage names the first file found damaged
+//     among those the plan installs and, when the run would continue, the
+//     generator state, configuration and data file it would continue from
+//     (links are read into U1 and U2 for their check)
+//   void status_recover_local(int32_t iunit, int32_t my_id, const StatusPlan& plan)
+//     carries the plan out
 //   void read_par(int32_t iunit, const std::string& fname, ParRecord& r)
 //   bool tevak_contcheck(int32_t iunit, int32_t my_id, int32_t& irpt)
 //     the five tests of a found ".par" against the build; process 0 writes the
@@ -33,17 +43,27 @@
 // ".par" of its repetition, or after that one became the ".par" in place.
 #include "run/status.h"
 
+#include <bit>
+
 #include "base/constants.h"
 #include "base/ranmar.h"
 #include "base/recfile.h"
 #include "base/units.h"
 #include "gauge/blocks.h"
+#include "run/datafile.h"
 #include "run/runfiles.h"
+#include "su3/su3.h"
 
 namespace {
 
 constexpr int32_t par_payload = 8 * 4 + 2 * 8 + 6 * 4;
-constexpr int64_t par_file_bytes = par_payload + 8;
+constexpr int32_t ran_payload = sizeof(Raset1);
+constexpr int32_t asu3_payload = sizeof tevak.U1 + sizeof tevak.U2;
+
+// The links are re-unitarised at every update, which leaves them about 1e-15
+// from SU(3); any damage that moves an element by more than about 1e-10 is
+// caught, and no link the program wrote comes near this bound.
+constexpr double link_tol = 1.0e-10;
 
 struct StatusNames {
   std::string par, ran, asu3;
@@ -66,6 +86,20 @@ void write_asu3(int32_t unit, const std::string& fname) {
               {{tevak.U1.data(), sizeof tevak.U1}, {tevak.U2.data(), sizeof tevak.U2}});
 }
 
+// The record this build writes, but for irpt.
+ParRecord build_par() {
+  return {nd, nlx, nlx, nlx, nlx, nlat, ndmpi, mpifactor, beta0, beta1, nreq, nequi, nrpt, nsw, nmeas, 0};
+}
+
+// Whether two records come from runs with the same parameters, bit for bit.
+bool same_run(const ParRecord& a, const ParRecord& b) {
+  return a.nd == b.nd && a.nl1 == b.nl1 && a.nl2 == b.nl2 && a.nl3 == b.nl3 && a.nl4 == b.nl4 &&
+         a.nlat == b.nlat && a.ndmpi == b.ndmpi && a.mpifactor == b.mpifactor &&
+         std::bit_cast<uint64_t>(a.beta0) == std::bit_cast<uint64_t>(b.beta0) &&
+         std::bit_cast<uint64_t>(a.beta1) == std::bit_cast<uint64_t>(b.beta1) && a.nreq == b.nreq &&
+         a.nequi == b.nequi && a.nrpt == b.nrpt && a.nsw == b.nsw && a.nmeas == b.nmeas;
+}
+
 // Moves a prepared file into place when there is one.
 bool install(int32_t unit, const std::string& fname) {
   const std::string tmp = temp_name(fname);
@@ -74,15 +108,68 @@ bool install(int32_t unit, const std::string& fname) {
   return true;
 }
 
-// The repetition that a whole ".par" record names; false for a torn file.
-bool par_whole(int32_t unit, const std::string& fname, int32_t& irpt) {
-  if (file_size(unit, fname) != par_file_bytes ||
-      rec_fitting_end(unit, fname, par_payload, par_payload) != par_file_bytes)
-    return false;
+void install_both(int32_t unit, const StatusNames& f) {
+  bool moved = install(unit, f.ran);
+  moved = install(unit, f.asu3) || moved;
+  if (moved) fsync_dir();
+}
+
+// The repetition that a whole ".par" record of the run ref describes; false
+// for a torn or foreign record.
+bool par_of_run(int32_t unit, const std::string& fname, const ParRecord& ref, int32_t& irpt) {
+  if (!rec_whole(unit, fname, par_payload)) return false;
   ParRecord r;
   read_par(unit, fname, r);
   irpt = r.irpt;
-  return true;
+  return same_run(r, ref);
+}
+
+Damage ran_damage(int32_t unit, const std::string& fname, RunFile which) {
+  if (!rec_whole(unit, fname, ran_payload)) return {which, Fault::not_whole};
+  Raset1 s;
+  rec_read(unit, fname, {{&s, sizeof s}});
+  if (!rmastate_ok(s)) return {which, Fault::state};
+  return {};
+}
+
+Damage asu3_damage(int32_t unit, const std::string& fname, RunFile which) {
+  if (!rec_whole(unit, fname, asu3_payload)) return {which, Fault::not_whole};
+  rec_read(unit, fname, {{tevak.U1.data(), sizeof tevak.U1}, {tevak.U2.data(), sizeof tevak.U2}});
+  for (const LinkArray* u : {&tevak.U1, &tevak.U2})
+    for (int k = 0; k < LinkArray::size; k += su3_nel)
+      if (!(su3dist_fun(u->data() + k) <= link_tol)) return {which, Fault::link};  // NaN fails
+  return {};
+}
+
+// The temporaries that the plan puts in place. A commit of a repetition
+// newer than the one in place needs both: they were on disk before any
+// process could commit.
+Damage temps_damage(int32_t unit, const StatusNames& f, const StatusPlan& plan, int32_t irpt_par) {
+  if (plan.action != Recovery::commit && plan.action != Recovery::install) return {};
+  const bool needed = plan.action == Recovery::commit && plan.irpt > irpt_par;
+  const std::string ran = temp_name(f.ran);
+  const std::string asu3 = temp_name(f.asu3);
+  if (file_exists(ran)) {
+    if (Damage d = ran_damage(unit, ran, RunFile::ran_new); d.file != RunFile::none) return d;
+  } else if (needed) {
+    return {RunFile::ran_new, Fault::missing};
+  }
+  if (file_exists(asu3)) return asu3_damage(unit, asu3, RunFile::asu3_new);
+  if (needed) return {RunFile::asu3_new, Fault::missing};
+  return {};
+}
+
+// The files in place that a continued run would start from and the
+// temporaries do not replace. A missing one is left to the start-up and to
+// the first append, which report it.
+Damage in_place_damage(int32_t unit, int32_t my_id, const StatusNames& f, const StatusPlan& plan) {
+  const bool installs = plan.action == Recovery::commit || plan.action == Recovery::install;
+  if (!(installs && file_exists(temp_name(f.ran))) && file_exists(f.ran))
+    if (Damage d = ran_damage(unit, f.ran, RunFile::ran); d.file != RunFile::none) return d;
+  if (!(installs && file_exists(temp_name(f.asu3))) && file_exists(f.asu3))
+    if (Damage d = asu3_damage(unit, f.asu3, RunFile::asu3); d.file != RunFile::none) return d;
+  int64_t keep = 0;
+  return data_damage(unit, data_name_of(my_id), plan.irpt, keep);
 }
 
 void report_mismatch(int32_t my_id, const char* format) {
@@ -112,9 +199,7 @@ void tevakw_commit(int32_t iunit, int32_t my_id) {
   const StatusNames f = status_names(my_id);
   install(iunit, f.par);
   fsync_dir();
-  install(iunit, f.ran);
-  install(iunit, f.asu3);
-  fsync_dir();
+  install_both(iunit, f);
 }
 
 void tevakw_discard(int32_t iunit, int32_t my_id) {
@@ -126,40 +211,77 @@ void tevakw_discard(int32_t iunit, int32_t my_id) {
   fsync_dir();
 }
 
-// Recovery from what the files record: P is the repetition of the ".par" in
-// place (0 without one), N that of the temporary ".par" when it is whole, M
-// = irpt_max, the largest P of all processes.
-//   temporary ".par"  meaning                                 decision
-//   none              renamed by the commit of P              install the other temporaries
-//   torn              cut by the crash: committed nowhere     remove the temporaries
-//   N < P             stale                                   remove the temporaries
-//   P <= N <= M       committed here (N = P: the old name     commit; every process prepared
-//                     outlived the rename) or elsewhere       before any committed
-//   N > M             committed nowhere                       remove the temporaries
-void status_recover_local(int32_t iunit, int32_t my_id, int32_t irpt_max) {
-  const StatusNames f = status_names(my_id);
-  const std::string par_tmp = temp_name(f.par);
-  if (!file_exists(par_tmp)) {
-    bool moved = install(iunit, f.ran);
-    moved = install(iunit, f.asu3) || moved;
-    if (moved) fsync_dir();
-    return;
-  }
-  int32_t n = 0;
-  const bool whole = par_whole(iunit, par_tmp, n);
-  if (whole && status_irpt(iunit, my_id) <= n && n <= irpt_max) {
-    tevakw_commit(iunit, my_id);
-  } else {
-    tevakw_discard(iunit, my_id);
-  }
+Damage par_state(int32_t iunit, int32_t my_id, bool& present, int32_t& irpt) {
+  const std::string fname = status_names(my_id).par;
+  present = file_exists(fname);
+  irpt = 0;
+  if (!present) return {};
+  if (!rec_whole(iunit, fname, par_payload)) return {RunFile::par, Fault::not_whole};
+  ParRecord r;
+  read_par(iunit, fname, r);
+  if (r.irpt < 0 || r.irpt > nrpt) return {RunFile::par, Fault::range, r.irpt};
+  irpt = r.irpt;
+  return {};
 }
 
-int32_t status_irpt(int32_t iunit, int32_t my_id) {
+// The plan from what the files record: P = irpt_par, the repetition of the
+// ".par" in place (0 without one); N that of the temporary ".par" when it is
+// whole and of the same run; M = irpt_max, the largest P of all processes,
+// at most P + 1 (checked before). Every process prepared before any
+// committed, so when another process committed (P < M) this one must too.
+//   temporary ".par"   P < M                         P = M
+//   none               nothing (the processes        install the other temporaries
+//                      disagree, reported later)     (renamed by the commit of P)
+//   N = M              commit                        -
+//   N = P              -                             commit (the old name outlived the rename)
+//   other N            nothing (disagree)            discard: stale, or committed nowhere
+//   torn or foreign    damage: the commit is lost    discard: committed nowhere
+StatusPlan status_plan(int32_t iunit, int32_t my_id, int32_t irpt_par, int32_t irpt_max) {
   const StatusNames f = status_names(my_id);
-  if (!file_exists(f.par)) return 0;
-  ParRecord r;
-  read_par(iunit, f.par, r);
-  return r.irpt;
+  StatusPlan plan;
+  plan.irpt = irpt_par;
+  plan.lpar = file_exists(f.par);
+  ParRecord ref = build_par();
+  if (plan.lpar) read_par(iunit, f.par, ref);
+  const std::string par_tmp = temp_name(f.par);
+  if (file_exists(par_tmp)) {
+    int32_t n = 0;
+    const bool whole = par_of_run(iunit, par_tmp, ref, n);
+    if (irpt_par < irpt_max) {
+      if (!whole) plan.damage = {RunFile::par_new, Fault::not_whole};
+      if (whole && n == irpt_max) plan.action = Recovery::commit;
+    } else {
+      plan.action = whole && n == irpt_par ? Recovery::commit : Recovery::discard;
+    }
+    if (plan.action == Recovery::commit) {
+      plan.irpt = n;
+      plan.lpar = true;
+    }
+  } else if (file_exists(temp_name(f.ran)) || file_exists(temp_name(f.asu3))) {
+    plan.action = Recovery::install;
+  }
+  if (plan.damage.file == RunFile::none) plan.damage = temps_damage(iunit, f, plan, irpt_par);
+  // A start that the continuation check stops reads nothing more; its own
+  // lines say why.
+  const bool continues = plan.irpt >= 1 && plan.irpt < nrpt && same_run(ref, build_par());
+  if (plan.damage.file == RunFile::none && continues) plan.damage = in_place_damage(iunit, my_id, f, plan);
+  return plan;
+}
+
+void status_recover_local(int32_t iunit, int32_t my_id, const StatusPlan& plan) {
+  switch (plan.action) {
+    case Recovery::none:
+      return;
+    case Recovery::install:
+      install_both(iunit, status_names(my_id));
+      return;
+    case Recovery::commit:
+      tevakw_commit(iunit, my_id);
+      return;
+    case Recovery::discard:
+      tevakw_discard(iunit, my_id);
+      return;
+  }
 }
 
 void read_par(int32_t iunit, const std::string& fname, ParRecord& r) {

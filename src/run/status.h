@@ -2,6 +2,8 @@
 // and the continuation check.
 //   inline constexpr int32_t iunit       the status files' unit
 //   struct ParRecord                      the 16 fields of the ".par" record
+//   enum class Recovery, struct StatusPlan  a start's decision on a rewrite
+//                                         that a crash cut off
 //   void tevakw_status(int32_t irpt, int32_t iunit, int32_t my_id)
 //     rewrites the three files so that they record irpt as the last finished
 //     repetition: tevakw_prepare, then tevakw_commit
@@ -13,12 +15,20 @@
 //     renames the prepared ".par" into place (the commit point), then the others
 //   void tevakw_discard(int32_t iunit, int32_t my_id)
 //     removes prepared files, the ".par" last
-//   void status_recover_local(int32_t iunit, int32_t my_id, int32_t irpt_max)
-//     finishes or undoes a rewrite that a crash interrupted, from the
-//     repetitions that the ".par" and its temporary record; irpt_max is the
-//     largest committed repetition of all processes (see agree.h)
-//   int32_t status_irpt(int32_t iunit, int32_t my_id)
-//     the repetition the ".par" in place records, 0 without a ".par"
+//   Damage par_state(int32_t iunit, int32_t my_id, bool& present, int32_t& irpt)
+//     the ".par" in place: whether it exists and the repetition it records (0
+//     without one); damage when it is not one whole record or records a
+//     repetition outside 0..nrpt
+//   StatusPlan status_plan(int32_t iunit, int32_t my_id, int32_t irpt_par, int32_t irpt_max)
+//     how to finish or undo a rewrite that a crash interrupted, decided from
+//     the repetitions that the ".par" in place (irpt_par) and its temporary
+//     record and from the largest committed repetition of all processes
+//     (irpt_max); reads only. Its damage names the first file found damaged
+//     among those the plan installs and, when the run would continue, the
+//     generator state, configuration and data file it would continue from
+//     (links are read into U1 and U2 for their check)
+//   void status_recover_local(int32_t iunit, int32_t my_id, const StatusPlan& plan)
+//     carries the plan out
 //   void read_par(int32_t iunit, const std::string& fname, ParRecord& r)
 //   bool tevak_contcheck(int32_t iunit, int32_t my_id, int32_t& irpt)
 //     the five tests of a found ".par" against the build; process 0 writes the
@@ -27,6 +37,8 @@
 #pragma once
 #include <cstdint>
 #include <string>
+
+#include "run/runfiles.h"
 
 inline constexpr int32_t iunit = 14;
 
@@ -40,7 +52,20 @@ void tevakw_status(int32_t irpt, int32_t iunit, int32_t my_id);
 void tevakw_prepare(int32_t irpt, int32_t iunit, int32_t my_id);
 void tevakw_commit(int32_t iunit, int32_t my_id);
 void tevakw_discard(int32_t iunit, int32_t my_id);
-void status_recover_local(int32_t iunit, int32_t my_id, int32_t irpt_max);
-int32_t status_irpt(int32_t iunit, int32_t my_id);
+
+// none: nothing left over; install: put the ".ran" and ".asu3" temporaries
+// in place (the ".par" was renamed); commit: finish the rewrite; discard:
+// remove the temporaries.
+enum class Recovery : int32_t { none, install, commit, discard };
+struct StatusPlan {
+  Recovery action = Recovery::none;
+  int32_t irpt = 0;      // the last finished repetition once the plan is carried out
+  bool lpar = false;     // a ".par" in place once the plan is carried out
+  Damage damage;
+};
+
+Damage par_state(int32_t iunit, int32_t my_id, bool& present, int32_t& irpt);
+StatusPlan status_plan(int32_t iunit, int32_t my_id, int32_t irpt_par, int32_t irpt_max);
+void status_recover_local(int32_t iunit, int32_t my_id, const StatusPlan& plan);
 void read_par(int32_t iunit, const std::string& fname, ParRecord& r);
 bool tevak_contcheck(int32_t iunit, int32_t my_id, int32_t& irpt);

@@ -11,6 +11,8 @@
 //   void su3reunit(double* u)
 //     normalises column 0, orthonormalises column 1 against it and sets
 //     column 2 to the conjugate cross product, so u ends in SU(3)
+//   double su3dist_fun(const double* u)
+//     sqrt(|u u^H - 1|^2 + |det u - 1|^2); NaN when an element is not finite
 // Everything but su3reunit is inline, in the header. The products and
 // su3reunit run in the innermost loop of every sweep: they are written out in
 // full and allocate nothing. A product's result must not share storage with a
@@ -18,6 +20,7 @@
 #include "su3/su3.h"
 
 #include <cmath>
+#include <limits>
 
 void su3reunit(double* u) {
   // Column 0: a_r = (u[3r], u[9+3r]).
@@ -67,4 +70,35 @@ void su3reunit(double* u) {
   u[14] = 0.0 - ((ar2 * bi0 + ai2 * br0) - (ar0 * bi2 + ai0 * br2));
   u[8] = (ar0 * br1 - ai0 * bi1) - (ar1 * br0 - ai1 * bi0);
   u[17] = 0.0 - ((ar0 * bi1 + ai0 * br1) - (ar1 * bi0 + ai1 * br0));
+}
+
+double su3dist_fun(const double* u) {
+  double uuh[su3_nel];
+  su3mult_m_mh_m(u, u, uuh);
+  double sum = 0.0;
+  for (int r = 0; r < 3; ++r) {
+    for (int c = 0; c < 3; ++c) {
+      const double re = uuh[3 * r + c] - (r == c ? 1.0 : 0.0);
+      const double im = uuh[9 + 3 * r + c];
+      sum += re * re + im * im;
+    }
+  }
+  // det u = row 0 . (row 1 x row 2), as complex numbers.
+  auto re = [u](int r, int c) { return u[3 * r + c]; };
+  auto im = [u](int r, int c) { return u[9 + 3 * r + c]; };
+  double det_re = -1.0;
+  double det_im = 0.0;
+  for (int c = 0; c < 3; ++c) {
+    const int c1 = (c + 1) % 3;
+    const int c2 = (c + 2) % 3;
+    const double mr = re(1, c1) * re(2, c2) - im(1, c1) * im(2, c2) -
+                      (re(1, c2) * re(2, c1) - im(1, c2) * im(2, c1));
+    const double mi = re(1, c1) * im(2, c2) + im(1, c1) * re(2, c2) -
+                      (re(1, c2) * im(2, c1) + im(1, c2) * re(2, c1));
+    det_re += re(0, c) * mr - im(0, c) * mi;
+    det_im += re(0, c) * mi + im(0, c) * mr;
+  }
+  // A sum with an infinite term can come out infinite rather than NaN.
+  const double dist = std::sqrt(sum + det_re * det_re + det_im * det_im);
+  return std::isfinite(dist) ? dist : std::numeric_limits<double>::quiet_NaN();
 }

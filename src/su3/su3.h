@@ -14,6 +14,9 @@
 //     element (r,c), from 0, of a b (or its real part), summed as su3mult_m_m_m sums it
 //   double su3retrace_m_m(const double* a, const double* b)
 //     real trace of a b, (Re(0,0) + Re(1,1)) + Re(2,2), each summed as the product does
+//   double su3dist_fun(const double* u)
+//     how far u is from SU(3): sqrt(|u u^H - 1|^2 + |det u - 1|^2), the
+//     first a sum over the nine elements; NaN when an element is not finite
 // A product's result must not share storage with a factor. No communication.
 #pragma once
 
@@ -46,6 +49,7 @@ inline void su3copy_m_m(const double* a, double* b) {
 }
 
 void su3reunit(double* u);
+double su3dist_fun(const double* u);
 
 inline double su3elem_re_m_m(const double* a, const double* b, int r, int c) {
   const double* ar = a + 3 * r;

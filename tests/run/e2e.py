@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Whole runs of tevak_2mpib (a short build) under the 54-process launcher.
 
-Usage: e2e.py CASE EXE MPIRUN54 WORKDIR NREQ NEQUI NRPT NMEAS NSW
+Usage: e2e.py CASE EXE MPIRUN54 WORKDIR NREQ NEQUI NRPT NMEAS NSW [FSYNC_FAULT_LIB]
 
 Cases:
   fresh     a fresh run: console text, progress line, every file's size and
@@ -24,11 +24,17 @@ Cases:
             .asu3, an impossible generator state in a .ran (no file changes),
             a missing data file (no process commits); status rewrites
             cut off by a crash are completed at the next start
+  fsync     with FSYNC_FAULT_LIB preloaded: directory syncs refused with
+            EINVAL change no byte of the run's files; an fsync of one data
+            file failing with EIO ends the whole job with exit status 1 and
+            the message, nobody commits that repetition, and a plain restart
+            finishes with the uninterrupted run's records
 Each case works in WORKDIR/CASE; all but fresh and np27 start from the
 reference that fresh leaves in WORKDIR/fresh.
 """
 import glob
 import os
+import random
 import re
 import shutil
 import signal
@@ -44,6 +50,7 @@ BETA0, BETA1 = 5.6767, 5.7030
 
 CASE, EXE, MPIRUN, WORK = sys.argv[1:5]
 NREQ, NEQUI, NRPT, NMEAS, NSW = (int(v) for v in sys.argv[5:10])
+FAULT_LIB = sys.argv[10] if len(sys.argv) > 10 else None
 REF = os.path.join(WORK, "fresh")
 PAR_BYTES, RAN_BYTES, ASU3_BYTES = 80, 816, 423944
 HEADER_BYTES = 96
@@ -74,10 +81,11 @@ def F(w, d, v):
 
 
 # ----------------------------------------------------------------- launching
-def launch(workdir, nproc=NPROC):
+def launch(workdir, nproc=NPROC, extra_env=None):
     env = dict(os.environ)
     if nproc != NPROC:
         env["SU3LGT_NP"] = str(nproc)
+    env.update(extra_env or {})
     cmd = ["timeout", "-k", "10", str(RUN_TIMEOUT), MPIRUN, EXE]
     t0 = time.time()
     p = subprocess.run(cmd, cwd=workdir, env=env, capture_output=True, text=True)
@@ -240,6 +248,7 @@ SETUP = ["   lat_init for mpi done.", "   lat2a_init done.", "   lat2b_init done
 W1 = ["", "  ACPT,  ACTDIF,    ACTSUM1,   ACTSUM2,     acthw1,     acthw2:"]
 T1 = ["", " irpt,act,actdif,acpt,tsa(1),tspr(1),tspi(1),tsk1r(1),tsk1i(1):", ""]
 LERROR = ["", "tevak_2init_mpi stop lerror.", ""]
+DAMAGED = "tevak_2mpib: damaged files, nothing changed."
 G = r"[ 0-9.E+-]"  # characters of a G field
 W2_SHAPE = re.compile(r"^[ 0-9.-]{7}%s{60}$" % G)
 L1_SHAPE = re.compile(r"^ {0,5}[0-9]{1,6}%s{60}$" % G)
@@ -521,6 +530,11 @@ def case_np27():
     check(progress == want, f"np27: progress.d holds {progress!r}, expected {want!r}")
 
 
+def files_at_rest(d):
+    """Every file of the run but the progress line, with its bytes."""
+    return {f: open(os.path.join(d, f), "rb").read() for f in sorted(os.listdir(d)) if f != "progress.d"}
+
+
 def continued_copy(name):
     d = fresh_dir(name, REF)
     for r in range(NPROC):
@@ -535,7 +549,8 @@ def case_faults():
     p = launch(d)
     check(p.returncode == 1, f"no_par: exit status {p.returncode}")
     rest = expect_lines(console_lines(p), banner() + [
-        "", "Status files disagree: last finished repetition from     0 to%6d" % (NRPT - 1), ""], "no_par")
+        "", "Status files disagree: last finished repetition from     0 to%6d" % (NRPT - 1), "",
+        " Status file %s.par: missing, out of line." % stem(5)], "no_par")
     check(rest == [], f"no_par: unexpected lines {rest!r}")
     check(stop_texts(p.stderr, "tevak_2mpib: status files disagree.") == NPROC, "no_par: stop texts")
 
@@ -553,12 +568,13 @@ def case_faults():
     b = bytearray(open(ran, "rb").read())
     struct.pack_into("<i", b, 4 + 800, 98)  # i97
     open(ran, "wb").write(b)
-    before = {f: open(os.path.join(d, f), "rb").read() for f in os.listdir(d)}
+    before = files_at_rest(d)
     p = launch(d)
-    check(p.returncode != 0, "bad_ran: exit status 0")
-    check(stop_texts(p.stderr, "RMAREAD: Impossible generator state in %s.ran." % stem(5)) == 1, "bad_ran: stop text")
-    after = {f: open(os.path.join(d, f), "rb").read() for f in os.listdir(d) if f != "progress.d"}
-    check(after == before, "bad_ran: files changed")
+    check(p.returncode == 1, f"bad_ran: exit status {p.returncode}")
+    line = " Status file %s.ran: impossible generator state, the run cannot continue." % stem(5)
+    check(console_lines(p)[-1] == line, f"bad_ran: last line {console_lines(p)[-1]!r}")
+    check(stop_texts(p.stderr, DAMAGED) == NPROC, "bad_ran: stop texts")
+    check(files_at_rest(d) == before, "bad_ran: files changed")
 
     # A missing data file: no process rewrites its status files.
     d = continued_copy("no_data")
@@ -578,7 +594,8 @@ def case_faults():
     # (the others had committed), process 6 after it. Both roll forward.
     d = fresh_dir("recover", REF)
     for f in (stem(5) + ".par", stem(5) + ".ran", stem(5) + ".asu3", stem(6) + ".asu3"):
-        os.rename(os.path.join(d, f), os.path.join(d, f + ".new"))
+        shutil.copy2(os.path.join(d, f), os.path.join(d, f + ".new"))
+    set_par(os.path.join(d, stem(5) + ".par"), irpt=NRPT - 1)  # its state before the commit
     p = launch(d)
     check(p.returncode == 1, f"recover: exit status {p.returncode}")
     rest = expect_lines(console_lines(p), banner() + ["", "Runs finished, no more to continue.", "",
@@ -591,8 +608,202 @@ def case_faults():
     check(not glob.glob(os.path.join(d, "*.new")), "recover: temporary status files left")
 
 
+def programs_in(d):
+    """Processes of the program whose working directory is d."""
+    pids, d = [], os.path.realpath(d)
+    for entry in os.listdir("/proc"):
+        if entry.isdigit():
+            try:
+                if open(f"/proc/{entry}/comm").read() == "tevak_2mpib\n" and os.readlink(f"/proc/{entry}/cwd") == d:
+                    pids.append(int(entry))
+            except OSError:
+                continue
+    return pids
+
+
+def fault_env(log, **faults):
+    """The environment that preloads the fsync fault library, its log emptied."""
+    if os.path.exists(log):
+        os.remove(log)
+    return dict(LD_PRELOAD=FAULT_LIB, SU3LGT_FAULT_LOG=log, **faults)
+
+
+def injected(log):
+    """The failures the library injected: (process name, pid, path, error) each."""
+    return [tuple(line.split(" ")) for line in open(log).read().splitlines()] if os.path.exists(log) else []
+
+
+def case_fsync():
+    check(FAULT_LIB and os.path.isfile(FAULT_LIB), "the fsync fault library is not given")
+
+    # File systems that cannot sync a directory: the run is the reference run, byte for byte.
+    d = fresh_dir("fsync_dirsync")
+    log = os.path.join(WORK, "fsync_dirsync.faults")
+    p = launch(d, extra_env=fault_env(log, SU3LGT_FAULT_DIRSYNC="EINVAL"))
+    check(p.returncode == 0, f"dirsync: exit status {p.returncode}: {p.stderr[-2000:]}")
+    # Otherwise the test would pass without the library doing anything.
+    pids = {pid for comm, pid, _, err in injected(log) if comm == "tevak_2mpib" and err == "EINVAL"}
+    check(len(pids) == NPROC, f"dirsync: failures injected into {len(pids)} of the program's processes")
+    check(p.stdout == open(os.path.join(REF, "console.txt")).read(), "dirsync: console differs from the reference")
+    patterns = ("pid*.par", "pid*.ran", "pid*.asu3", "SU3LGT*.D")
+    names = sorted(os.path.basename(f) for pat in patterns for f in glob.glob(os.path.join(REF, pat)))
+    got = sorted(os.path.basename(f) for pat in patterns for f in glob.glob(os.path.join(d, pat)))
+    check(got == names, f"dirsync: files {got} differ from the reference's {names}")
+    for f in names:
+        check(open(os.path.join(d, f), "rb").read() == open(os.path.join(REF, f), "rb").read(),
+              f"dirsync: {f} differs from the reference")
+    check(not glob.glob(os.path.join(d, "*.new")), "dirsync: temporary status files left")
+
+    # The data record of repetition 2 on process 5 does not reach the disk:
+    # the whole job ends before any process commits repetition 2.
+    d = fresh_dir("fsync_eio")
+    log = os.path.join(WORK, "fsync_eio.faults")
+    p = launch(d, extra_env=fault_env(log, SU3LGT_FAULT_EIO_FILE=data_file(5), SU3LGT_FAULT_EIO_AT="2"))
+    check(p.returncode == 1, f"eio: exit status {p.returncode}, expected 1: {p.stderr[-2000:]}")
+    faults = injected(log)
+    path = os.path.join(os.path.realpath(d), data_file(5))
+    check(len(faults) == 1 and faults[0][0] == "tevak_2mpib" and faults[0][2:] == (path, "EIO"),
+          f"eio: injected failures {faults}")
+    msg = f"fsync failed: unit 11, file {data_file(5)}: Input/output error"
+    check(stop_texts(p.stderr, msg) == 1, f"eio: {msg!r} not on the error stream once: {p.stderr[-2000:]}")
+    t0 = time.time()
+    while programs_in(d) and time.time() - t0 < 5:
+        time.sleep(0.1)
+    left = programs_in(d)
+    for pid in left:
+        os.kill(pid, signal.SIGKILL)
+    check(not left, f"eio: {len(left)} processes of the program still running after the launcher ended")
+    check(last_finished(d) == [1] * NPROC, f"eio: last finished repetitions {sorted(set(last_finished(d)))}")
+    p = launch(d)
+    check(p.returncode == 0, f"eio restart: exit status {p.returncode}: {p.stderr[-2000:]}")
+    expect_files_of_finished_run_allowing_repeats(d)
+
+
+def stopped_in_rewrite():
+    """A run killed while its processes rewrite their status files after the
+    last repetition: every .par records the one before, and some processes
+    hold temporaries of the last. Returns the directory and, by rank, the
+    temporaries each process holds."""
+    done = NRPT - 1
+    prepared = lambda d: len(glob.glob(os.path.join(d, "pid*.asu3.new")))
+    d = interrupted_run("damaged_stopped", lambda d: par_all(d, done) and prepared(d) >= NPROC // 2,
+                        lambda d: par_all(d, done), lambda d: set(last_finished(d)) == {done} and prepared(d) >= 2,
+                        f"in the status rewrite after repetition {done}")
+    temps = {r: sorted(x for x in ("par", "ran", "asu3") if os.path.exists(os.path.join(d, f"{stem(r)}.{x}.new")))
+             for r in range(NPROC)}
+    full = [r for r in range(NPROC) if len(temps[r]) == 3]
+    print(f"  stopped run: {len(full)} processes with all temporaries, "
+          f"{sum(1 for t in temps.values() if 0 < len(t) < 3)} with some, {sum(1 for t in temps.values() if not t)} with none")
+    check(len(full) >= 2, "fewer than two processes hold all their temporaries")
+    return d, temps
+
+
+def patch(path, offset, data):
+    b = bytearray(open(path, "rb").read())
+    b[offset:offset + len(data)] = data
+    open(path, "wb").write(b)
+
+
+def flip(path, offset, mask):
+    b = bytearray(open(path, "rb").read())
+    b[offset] ^= mask
+    open(path, "wb").write(b)
+
+
+def case_damaged():
+    """Damaged files in a run stopped in the middle of its status rewrite:
+    the start either repairs what a crash can leave and finishes with the
+    uninterrupted run's records, or ends naming the damaged file and changes
+    nothing."""
+    stopped, temps = stopped_in_rewrite()
+    full = [r for r in range(NPROC) if len(temps[r]) == 3]
+    a, b = full[0], full[1]  # processes holding all their temporaries
+    rnd = random.Random(12)
+    garbage = lambda n: bytes(rnd.randrange(256) for _ in range(n))
+    status = lambda d, r, ext: os.path.join(d, f"{stem(r)}.{ext}")
+    data = lambda d, r: os.path.join(d, data_file(r))
+    rec2 = HEADER_BYTES + RECORD_BYTES  # where the record after the first begins
+    three = next((r for r in range(NPROC) if os.path.getsize(data(stopped, r)) == HEADER_BYTES + NRPT * RECORD_BYTES),
+                 None)
+
+    def commit(d, r, exts):
+        for ext in exts:
+            os.replace(status(d, r, ext + ".new"), status(d, r, ext))
+
+    def fresh_par_new(d, r):
+        for ext in ("par", "ran", "asu3"):
+            if os.path.exists(status(d, r, ext + ".new")):
+                os.remove(status(d, r, ext + ".new"))
+        open(status(d, r, "par.new"), "wb").write(garbage(PAR_BYTES))
+
+    FINISH = None
+    cases = [
+        ("as the kill left it", lambda d: None, FINISH),
+        ("torn data tail after the last record", lambda d: open(data(d, 7), "ab").write(garbage(RECORD_BYTES // 3)),
+         FINISH),
+        ("zeroed temporary .par", lambda d: open(status(d, a, "par.new"), "wb").write(bytes(PAR_BYTES)), FINISH),
+        ("stray garbled temporary .par", lambda d: fresh_par_new(d, 11), FINISH),
+        # 1: one .par out of line must not drive the others' recovery
+        ("a .par recording repetition 7", lambda d: set_par(status(d, 13, "par"), irpt=7), stem(13) + ".par"),
+        ("truncated .par", lambda d: os.truncate(status(d, 5, "par"), 40), stem(5) + ".par"),
+        ("zeroed .par", lambda d: open(status(d, 5, "par"), "wb").write(bytes(PAR_BYTES)), stem(5) + ".par"),
+        ("garbled .par", lambda d: open(status(d, 5, "par"), "wb").write(garbage(PAR_BYTES)), stem(5) + ".par"),
+        ("truncated .ran", lambda d: os.truncate(status(d, 5, "ran"), 500), stem(5) + ".ran"),
+        ("zeroed .ran", lambda d: open(status(d, 5, "ran"), "wb").write(bytes(RAN_BYTES)), stem(5) + ".ran"),
+        ("garbled .ran", lambda d: patch(status(d, 5, "ran"), 4, garbage(RAN_BYTES - 8)), stem(5) + ".ran"),
+        ("truncated .asu3", lambda d: os.truncate(status(d, 5, "asu3"), ASU3_BYTES - 8), stem(5) + ".asu3"),
+        ("zeroed .asu3", lambda d: open(status(d, 5, "asu3"), "wb").write(bytes(ASU3_BYTES)), stem(5) + ".asu3"),
+        # 4: links read back are checked
+        ("a NaN in the .asu3", lambda d: patch(status(d, 5, "asu3"), 4 + 8 * 1000, b"\xff" * 8), stem(5) + ".asu3"),
+        ("one exponent bit flipped in the .asu3", lambda d: flip(status(d, 5, "asu3"), 4 + 8 * 777 + 6, 0x80),
+         stem(5) + ".asu3"),
+        # 2: a leftover beside a committed .par is installed only when whole
+        ("short stray .ran temporary", lambda d: (commit(d, a, ["par"]), os.truncate(status(d, a, "ran.new"), 100)),
+         stem(a) + ".ran.new"),
+        ("garbled stray .asu3 temporary",
+         lambda d: (commit(d, a, ["par", "ran"]), patch(status(d, a, "asu3.new"), 4 + 8 * 3000, garbage(64))),
+         stem(a) + ".asu3.new"),
+        ("zeroed temporary .par beside another process's commit",
+         lambda d: (commit(d, a, ["par", "ran", "asu3"]), open(status(d, b, "par.new"), "wb").write(bytes(PAR_BYTES))),
+         stem(b) + ".par.new"),
+        # 3: the committed record is never cut
+        ("damaged length word of the committed record", lambda d: patch(data(d, 9), rec2, b"\x07"), data_file(9)),
+        ("zeroed data file header", lambda d: patch(data(d, 9), 0, bytes(HEADER_BYTES)), data_file(9)),
+        # 5: processes that disagree are named
+        ("a .par one repetition behind", lambda d: set_par(status(d, 17, "par"), irpt=NRPT - 2), stem(17) + ".par"),
+    ]
+    if three is not None:
+        cases.insert(2, ("damaged length word of the uncommitted record",
+                         lambda d: patch(data(d, three), rec2 + RECORD_BYTES, b"\x07"), FINISH))
+    failures = []
+    for what, damage, name in cases:
+        d = os.path.join(WORK, "damaged")
+        shutil.rmtree(d, ignore_errors=True)
+        shutil.copytree(stopped, d)
+        damage(d)
+        before = files_at_rest(d)
+        p = launch(d)
+        time.sleep(0.2)
+        try:
+            check(not programs_in(d), "processes left running")
+            if name is FINISH:
+                check(p.returncode == 0, f"exit status {p.returncode}: {p.stderr[-1500:]}")
+                expect_files_of_finished_run_allowing_repeats(d)
+            else:
+                check(p.returncode != 0, "exit status 0")
+                named = [line for line in console_lines(p) if name in line]
+                check(named, f"{name} not named; console ends {console_lines(p)[-6:]!r}")
+                print(f"    {named[0]}")
+                check(files_at_rest(d) == before, "files changed")
+        except Failure as e:
+            failures.append(f"{what}: {e}")
+            print(f"  FAILED {what}: {e}")
+    check(not failures, "; ".join(failures))
+
+
 CASES = {"fresh": case_fresh, "continue": case_continue, "commit_kill": case_commit_kill, "finished": case_finished,
-         "beta1": case_beta1, "bak": case_bak, "np27": case_np27, "faults": case_faults}
+         "beta1": case_beta1, "bak": case_bak, "np27": case_np27, "faults": case_faults,
+         "fsync": case_fsync, "damaged": case_damaged}
 
 if __name__ == "__main__":
     os.makedirs(WORK, exist_ok=True)

@@ -21,6 +21,7 @@
 #include "base/ranmar.h"
 #include "common/tmpdir.h"
 #include "gauge/blocks.h"
+#include "su3/su3.h"
 #include "layout/cblat.h"
 #include "run/datafile.h"
 #include "run/init.h"
@@ -221,7 +222,7 @@ TEST_F(RunFiles, ContinuedStartCutsATornRecord) {
     f.insert(f.end(), tail.begin(), tail.end());
     write_file(data_name(), f);
     ::testing::internal::CaptureStdout();
-    tevak_datacut(iud1, 0);
+    tevak_datacut(iud1, 0, 1);
     char line[128] = "";
     if (!tail.empty())
       std::snprintf(line, sizeof line,
@@ -230,12 +231,70 @@ TEST_F(RunFiles, ContinuedStartCutsATornRecord) {
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), line);
     EXPECT_EQ(read_file(data_name()), whole) << tail.size();
   }
-  // Without a whole header nothing can be kept: the job ends, the file stays.
-  const Bytes zeros(whole.size(), 0);
-  write_file(data_name(), zeros);
-  EXPECT_EXIT(tevak_datacut(iud1, 0), ::testing::ExitedWithCode(1),
-              "tevak_datacut: data file header damaged.");
-  EXPECT_EQ(read_file(data_name()), zeros);
+}
+
+// A continued start after repetition 1 must keep that repetition's record:
+// when the damage reaches it, the job ends and the file stays as it was.
+TEST_F(RunFiles, ContinuedStartKeepsTheCommittedRecord) {
+  tevak_label(0, cblat.label);
+  tevakw_header(iud1);
+  tevakrw_meas(1, iud1, 13, 1);
+  tevakrw_meas(2, iud1, 13, 1);  // never committed: may be cut
+  const Bytes two = read_file(data_name());
+  const size_t rec1 = 96;
+  const size_t rec2 = 96 + 56 * size_t(nmeas) + 36;
+  auto flip = [&](size_t offset) {
+    Bytes f = two;
+    f[offset] ^= 0x40;
+    return f;
+  };
+  struct Case {
+    const char* what;
+    Bytes file;
+    int32_t irpt;
+    bool cut;  // else the job ends
+  };
+  const std::vector<Case> cases = {
+      {"length word of the next record damaged", flip(rec2), 1, true},
+      {"closing length word of the next record damaged", flip(two.size() - 2), 1, true},
+      {"length word of the committed record damaged", flip(rec1), 1, false},
+      {"closing length word of the committed record damaged", flip(rec2 - 2), 1, false},
+      {"committed record missing", Bytes(two.begin(), two.begin() + long(rec2)), 2, false},
+      {"header zeroed", Bytes(two.size(), 0), 1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    write_file(data_name(), c.file);
+    if (c.cut) {
+      ::testing::internal::CaptureStdout();
+      tevak_datacut(iud1, 0, c.irpt);
+      ::testing::internal::GetCapturedStdout();
+      EXPECT_EQ(read_file(data_name()), Bytes(two.begin(), two.begin() + long(rec2)));
+    } else {
+      EXPECT_EXIT(tevak_datacut(iud1, 0, c.irpt), ::testing::ExitedWithCode(1),
+                  "tevak_2mpib: damaged files, nothing changed.");
+      EXPECT_EQ(read_file(data_name()), c.file);
+    }
+  }
+}
+
+// Every link of both arrays the same SU(3) matrix: the identity, or diag(i, -i, 1).
+void fill_links(bool second) {
+  double u[su3_nel] = {};
+  u[0] = u[4] = u[8] = 1.0;
+  if (second) {
+    u[0] = u[4] = 0.0;
+    u[9] = 1.0;
+    u[13] = -1.0;
+  }
+  for (LinkArray* a : {&tevak.U1, &tevak.U2})
+    for (int k = 0; k < LinkArray::size; ++k) a->data()[k] = u[k % su3_nel];
+}
+
+void change_bytes(const std::string& name, size_t offset, const Bytes& bytes) {
+  Bytes f = read_file(name);
+  std::copy(bytes.begin(), bytes.end(), f.begin() + long(offset));
+  write_file(name, f);
 }
 
 // Status files of two generations: "old" committed, "new" prepared.
@@ -244,11 +303,11 @@ class StatusRewrite : public RunFiles {
   void SetUp() override {
     RunFiles::SetUp();
     rmaset(-6, 11, 1, 4, "no file");
-    tevak.U1.fill(1.0);
+    fill_links(false);
     tevakw_status(1, iunit, 4);
     committed_ = snapshot();
     rmafun();
-    tevak.U1.fill(2.0);
+    fill_links(true);
     tevakw_prepare(2, iunit, 4);
   }
   std::vector<Bytes> snapshot() {
@@ -274,58 +333,138 @@ TEST_F(StatusRewrite, PrepareLeavesTheFilesInPlace) {
   EXPECT_TRUE(no_temps());
 }
 
-// What a crash (of the processes or the machine) can leave, generation 1
-// committed and generation 2 prepared, and the largest repetition committed
-// on any process. Rolling forward puts every temporary in place; rolling
-// back removes them; either way the files in place otherwise stay.
+// What a crash (of the processes or the machine) or damage can leave,
+// generation 1 committed and generation 2 prepared, and the largest
+// repetition committed on any process. Rolling forward puts every temporary
+// in place; rolling back removes them; either way the files in place
+// otherwise stay. A plan that finds a damaged file, or leaves the processes
+// to disagree, changes nothing.
 TEST_F(StatusRewrite, RecoveryFromLeftoverTemporaries) {
   auto torn_par = [] {
     Bytes torn = read_file("pid0004.par.new");
     torn.resize(30);
     write_file("pid0004.par.new", torn);
   };
+  auto committed_here = [] { fs::rename("pid0004.par.new", "pid0004.par"); };
+  auto no_temps_left = [this] { tevakw_discard(iunit, 4); };
+  enum class Outcome { back, forward, nothing, damaged };
   struct Case {
     const char* what;
     std::function<void()> leave;
     int32_t irpt_max;
-    bool forward;
+    Outcome outcome;
+    RunFile damaged = RunFile::none;
   };
+  const Bytes nan8(8, 0xFF);
   const std::vector<Case> cases = {
-      {"killed before any rename, committed nowhere", [] {}, 1, false},
-      {"another process committed", [] {}, 2, true},
-      {"torn temporary .par, no .asu3 temporary", [&] { torn_par(); fs::remove("pid0004.asu3.new"); }, 1, false},
-      {"torn temporary .par though another process committed", torn_par, 2, false},
-      {"prepare cut after the .par", [] { fs::remove("pid0004.ran.new"); fs::remove("pid0004.asu3.new"); }, 1, false},
-      {"committed here, neither other renamed", [] { fs::rename("pid0004.par.new", "pid0004.par"); }, 2, true},
+      {"killed before any rename, committed nowhere", [] {}, 1, Outcome::back},
+      {"another process committed", [] {}, 2, Outcome::forward},
+      {"torn temporary .par, no .asu3 temporary", [&] { torn_par(); fs::remove("pid0004.asu3.new"); }, 1, Outcome::back},
+      {"prepare cut after the .par", [] { fs::remove("pid0004.ran.new"); fs::remove("pid0004.asu3.new"); }, 1, Outcome::back},
+      {"committed here, neither other renamed", committed_here, 2, Outcome::forward},
       {"committed here, killed before the .asu3",
-       [] { fs::rename("pid0004.par.new", "pid0004.par"); fs::rename("pid0004.ran.new", "pid0004.ran"); }, 2, true},
+       [&] { committed_here(); fs::rename("pid0004.ran.new", "pid0004.ran"); }, 2, Outcome::forward},
       {"committed here, the old name outlived the rename",
-       [] { fs::copy_file("pid0004.par.new", "pid0004.par", fs::copy_options::overwrite_existing); }, 2, true},
+       [] { fs::copy_file("pid0004.par.new", "pid0004.par", fs::copy_options::overwrite_existing); }, 2, Outcome::forward},
       {"stale temporary .par older than the .par in place",
-       [] { write_file("pid0004.par", par_record(3)); }, 3, false},
+       [] { write_file("pid0004.par", par_record(3)); }, 3, Outcome::back},
+      {"temporary .par of another repetition though another process committed",
+       [] { write_file("pid0004.par.new", par_record(3)); }, 2, Outcome::nothing},
+      {"torn temporary .par though another process committed", torn_par, 2, Outcome::damaged, RunFile::par_new},
+      {"temporary .par of another run though another process committed",
+       [] { write_file("pid0004.par.new", par_record(2, std::nextafter(beta1, 0.0))); }, 2, Outcome::damaged,
+       RunFile::par_new},
+      {"commit without its .ran temporary", [] { fs::remove("pid0004.ran.new"); }, 2, Outcome::damaged,
+       RunFile::ran_new},
+      {"stray .ran temporary cut short",
+       [&] { committed_here(); fs::resize_file("pid0004.ran.new", 400); }, 2, Outcome::damaged, RunFile::ran_new},
+      {"stray .ran temporary with an impossible generator state",
+       [&] { committed_here(); change_bytes("pid0004.ran.new", 4 + 800, {98, 0, 0, 0}); }, 2, Outcome::damaged,
+       RunFile::ran_new},
+      {"stray .asu3 temporary with a NaN link",
+       [&] { committed_here(); change_bytes("pid0004.asu3.new", 4 + 8 * 5000, nan8); }, 2, Outcome::damaged,
+       RunFile::asu3_new},
+      {"committed .asu3 with an exponent bit flipped",
+       [&] { no_temps_left(); change_bytes("pid0004.asu3", 4 + 8 * 100 + 7, {0x40}); }, 1, Outcome::damaged,
+       RunFile::asu3},
+      {"committed .ran zeroed", [&] { no_temps_left(); write_file("pid0004.ran", Bytes(816, 0)); }, 1,
+       Outcome::damaged, RunFile::ran},
   };
   const std::vector<std::string> names = {"pid0004.par", "pid0004.ran", "pid0004.asu3"};
+  auto all_files = [&] {
+    std::vector<Bytes> f = snapshot();
+    for (const std::string& n : names) f.push_back(fs::exists(n + ".new") ? read_file(n + ".new") : Bytes{});
+    return f;
+  };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     for (size_t k = 0; k < names.size(); ++k) write_file(names[k], committed_[k]);
+    fill_links(true);
     tevakw_prepare(2, iunit, 4);
     c.leave();
+    const std::vector<Bytes> before = all_files();
     std::vector<Bytes> want = snapshot();
     for (size_t k = 0; k < names.size(); ++k)
-      if (c.forward && fs::exists(names[k] + ".new")) want[k] = read_file(names[k] + ".new");
-    status_recover_local(iunit, 4, c.irpt_max);
+      if (c.outcome == Outcome::forward && fs::exists(names[k] + ".new")) want[k] = read_file(names[k] + ".new");
+    bool present = false;
+    int32_t irpt_par = 0;
+    EXPECT_EQ(par_state(iunit, 4, present, irpt_par).file, RunFile::none);
+    const StatusPlan plan = status_plan(iunit, 4, irpt_par, c.irpt_max);
+    EXPECT_EQ(plan.damage.file, c.damaged);
+    if (c.outcome == Outcome::damaged) {
+      EXPECT_EQ(all_files(), before);
+      tevakw_discard(iunit, 4);
+      continue;
+    }
+    EXPECT_EQ(plan.irpt, c.outcome == Outcome::forward ? 2 : irpt_par);
+    status_recover_local(iunit, 4, plan);
+    if (c.outcome == Outcome::nothing) {
+      EXPECT_EQ(all_files(), before);
+      tevakw_discard(iunit, 4);
+      continue;
+    }
     EXPECT_EQ(snapshot(), want);
     EXPECT_TRUE(no_temps());
   }
 }
 
-TEST_F(StatusRewrite, NothingLeftOverChangesNothing) {
-  tevakw_discard(iunit, 4);
-  EXPECT_TRUE(no_temps());
-  status_recover_local(iunit, 4, 1);
-  EXPECT_EQ(snapshot(), committed_);
-  EXPECT_EQ(status_irpt(iunit, 4), 1);
-  EXPECT_EQ(status_irpt(iunit, 5), 0);
+// The ".par" in place as the recovery first reads it: missing, whole, or damaged
+// (torn, or a repetition the run cannot have finished).
+TEST_F(StatusRewrite, ParStateOfTheFileInPlace) {
+  struct Case {
+    const char* what;
+    std::function<void()> leave;
+    bool present;
+    int32_t irpt;
+    RunFile damaged;
+  };
+  const std::vector<Case> cases = {
+      {"whole", [] {}, true, 1, RunFile::none},
+      {"missing", [] { fs::remove("pid0004.par"); }, false, 0, RunFile::none},
+      {"truncated", [] { fs::resize_file("pid0004.par", 40); }, true, 0, RunFile::par},
+      {"zeroed", [] { write_file("pid0004.par", Bytes(80, 0)); }, true, 0, RunFile::par},
+      {"beyond the last repetition", [] { write_file("pid0004.par", par_record(nrpt + 1)); }, true, 0, RunFile::par},
+      {"negative repetition", [] { write_file("pid0004.par", par_record(-1)); }, true, 0, RunFile::par},
+      {"longer than one record",
+       [] {
+         Bytes f = par_record(1);
+         f.resize(f.size() + 4);
+         write_file("pid0004.par", f);
+       },
+       true, 0, RunFile::par},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    write_file("pid0004.par", committed_[0]);
+    c.leave();
+    bool present = false;
+    int32_t irpt = -1;
+    EXPECT_EQ(par_state(iunit, 4, present, irpt).file, c.damaged);
+    EXPECT_EQ(present, c.present);
+    if (c.damaged == RunFile::none) {
+      EXPECT_EQ(irpt, c.irpt);
+    }
+  }
 }
 
 }  // namespace

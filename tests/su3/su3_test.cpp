@@ -1,7 +1,10 @@
 // Tests of the SU(3) matrix algebra against an independent complex reading,
-// and the exact bits of one re-unitarisation.
+// the exact bits of one re-unitarisation, and the distance from SU(3).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <random>
 
 #include "su3/simd.h"
@@ -254,5 +257,51 @@ TEST(Su3, ReunitOfRandomMatricesGivesSu3) {
     for (int r = 0; r < 3; ++r) overlap += std::conj(m[r][0]) * before[r][0];
     EXPECT_LT(std::abs(overlap.imag()), tol);
     EXPECT_GT(overlap.real(), 0.0);
+  }
+}
+
+// The distance from SU(3) that the check of a configuration read back uses,
+// against a plain complex computation, and the matrices it must reject.
+TEST(Su3, DistanceFromSu3) {
+  auto plain = [](const double* a) {
+    const Cmat m = to_cmat(a);
+    const Cmat p = cmul(m, dagger(m));
+    double sum = std::norm(det(m) - 1.0);
+    for (int r = 0; r < 3; ++r)
+      for (int c = 0; c < 3; ++c) sum += std::norm(p[r][c] - (r == c ? 1.0 : 0.0));
+    return std::sqrt(sum);
+  };
+  std::mt19937_64 gen(11);
+  for (int n = 0; n < 50; ++n) {
+    double u[su3_nel];
+    random_matrix(gen, u);
+    EXPECT_NEAR(su3dist_fun(u), plain(u), 1e-12 * plain(u));
+    random_su3(gen, u);
+    EXPECT_LT(su3dist_fun(u), 1e-14);
+    // One high bit of one element flipped: sign, exponent or a leading mantissa bit.
+    for (int bit : {63, 62, 52, 51, 40}) {
+      double v[su3_nel];
+      std::copy(u, u + su3_nel, v);
+      const int k = n % su3_nel;
+      uint64_t b;
+      std::memcpy(&b, &v[k], 8);
+      b ^= uint64_t{1} << bit;
+      std::memcpy(&v[k], &b, 8);
+      // Rejected: further than 1e-10, or not a number (a huge element overflows).
+      if (std::abs(v[k] - u[k]) > 1e-9) {
+        EXPECT_FALSE(su3dist_fun(v) <= 1e-10) << "bit " << bit << " of element " << k;
+      }
+    }
+  }
+  double flip[su3_nel] = {};  // unitary, determinant -1
+  flip[0] = -1.0;
+  flip[4] = 1.0;
+  flip[8] = 1.0;
+  EXPECT_EQ(su3dist_fun(flip), 2.0);
+  for (double bad : {std::nan(""), HUGE_VAL, -HUGE_VAL}) {
+    double u[su3_nel];
+    su3init1(u);
+    u[13] = bad;
+    EXPECT_TRUE(std::isnan(su3dist_fun(u))) << bad;
   }
 }
