@@ -78,15 +78,15 @@ double su3dist_fun(const double* u) {
   double sum = 0.0;
   for (int r = 0; r < 3; ++r) {
     for (int c = 0; c < 3; ++c) {
-      const double re = uuh[3 * r + c] - (r == c ? 1.0 : 0.0);
-      const double im = uuh[9 + 3 * r + c];
-      sum += re * re + im * im;
+      const double dr = uuh[3 * r + c] - (r == c ? 1.0 : 0.0);
+      const double di = uuh[9 + 3 * r + c];
+      sum += dr * dr + di * di;
     }
   }
   // det u = row 0 . (row 1 x row 2), as complex numbers.
   auto re = [u](int r, int c) { return u[3 * r + c]; };
   auto im = [u](int r, int c) { return u[9 + 3 * r + c]; };
-  double det_re = -1.0;
+  double det_re = -1.0;  // det u - 1
   double det_im = 0.0;
   for (int c = 0; c < 3; ++c) {
     const int c1 = (c + 1) % 3;
