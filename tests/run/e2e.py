@@ -331,18 +331,22 @@ def case_fresh():
         check(amin <= amax, f"repetition {k + 1}: amin {amin} > amax {amax}")
 
 
-def program_processes(launcher):
-    """The launcher's children that run the program."""
+def program_processes(launcher=None, cwd=None):
+    """The processes that run the program: the launcher's children, or those
+    working in directory cwd."""
     pids = []
     for entry in os.listdir("/proc"):
         if entry.isdigit():
             try:
                 stat = open(f"/proc/{entry}/stat").read()
+                comm, fields = stat[stat.index("(") + 1:stat.rindex(")")], stat[stat.rindex(")") + 2:].split()
+                if comm != "tevak_2mpib" or (launcher is not None and int(fields[1]) != launcher):
+                    continue
+                if cwd is not None and os.readlink(f"/proc/{entry}/cwd") != os.path.realpath(cwd):
+                    continue
             except OSError:
                 continue
-            comm, fields = stat[stat.index("(") + 1:stat.rindex(")")], stat[stat.rindex(")") + 2:].split()
-            if int(fields[1]) == launcher and comm == "tevak_2mpib":
-                pids.append(int(entry))
+            pids.append(int(entry))
     return pids
 
 
@@ -608,17 +612,17 @@ def case_faults():
     check(not glob.glob(os.path.join(d, "*.new")), "recover: temporary status files left")
 
 
-def programs_in(d):
-    """Processes of the program whose working directory is d."""
-    pids, d = [], os.path.realpath(d)
-    for entry in os.listdir("/proc"):
-        if entry.isdigit():
-            try:
-                if open(f"/proc/{entry}/comm").read() == "tevak_2mpib\n" and os.readlink(f"/proc/{entry}/cwd") == d:
-                    pids.append(int(entry))
-            except OSError:
-                continue
-    return pids
+def left_running(d):
+    """The program's processes in d still running 5 s after its launcher
+    ended (the launcher may return while it is still ending them); they are
+    killed."""
+    t0 = time.time()
+    while program_processes(cwd=d) and time.time() - t0 < 5:
+        time.sleep(0.1)
+    left = program_processes(cwd=d)
+    for pid in left:
+        os.kill(pid, signal.SIGKILL)
+    return left
 
 
 def fault_env(log, **faults):
@@ -666,12 +670,7 @@ def case_fsync():
           f"eio: injected failures {faults}")
     msg = f"fsync failed: unit 11, file {data_file(5)}: Input/output error"
     check(stop_texts(p.stderr, msg) == 1, f"eio: {msg!r} not on the error stream once: {p.stderr[-2000:]}")
-    t0 = time.time()
-    while programs_in(d) and time.time() - t0 < 5:
-        time.sleep(0.1)
-    left = programs_in(d)
-    for pid in left:
-        os.kill(pid, signal.SIGKILL)
+    left = left_running(d)
     check(not left, f"eio: {len(left)} processes of the program still running after the launcher ended")
     check(last_finished(d) == [1] * NPROC, f"eio: last finished repetitions {sorted(set(last_finished(d)))}")
     p = launch(d)
@@ -783,9 +782,8 @@ def case_damaged():
         damage(d)
         before = files_at_rest(d)
         p = launch(d)
-        time.sleep(0.2)
         try:
-            check(not programs_in(d), "processes left running")
+            check(not left_running(d), "processes left running")
             if name is FINISH:
                 check(p.returncode == 0, f"exit status {p.returncode}: {p.stderr[-1500:]}")
                 expect_files_of_finished_run_allowing_repeats(d)
