@@ -3,14 +3,16 @@
 //   void tevak_status_recover(int32_t iunit, int32_t my_id)
 //     finishes or undoes the status-file rewrite that a crash interrupted, on
 //     every process alike (see status_plan); only in a job of 54 processes.
-//     First every ".par" must be whole and all of them credible (0..nrpt,
-//     within one of each other), then every file that the recovery installs
-//     or the run continues from must pass its check, and the processes must
-//     come out on the same repetition; otherwise the job stops before any
-//     file changes, process 0 naming the files
+//     First every ".par" must be whole; when any is of a run with other build
+//     parameters, nothing more is done (the continuation check stops the
+//     start). Otherwise all of them must be credible (0..nrpt, within one of
+//     each other), then every file that the recovery installs or the run
+//     continues from must pass its check, and the processes must come out on
+//     the same repetition; otherwise the job stops before any file changes,
+//     process 0 naming the files
 //   void stop_if_damaged(const Damage& own, int32_t my_id)
-//     when any process found a damaged file, process 0 names every one and
-//     all processes stop; otherwise returns
+//     when any process found a damaged file (or a temporary of another run),
+//     process 0 names every one and all processes stop; otherwise returns
 //   void tevak_start_agree(bool lerror, bool lcont, int32_t irpt, int32_t my_id)
 //     after the continuation decision: when any process's check failed, every
 //     process takes the lerror stop (process 0 names the failing ranks when
@@ -19,6 +21,8 @@
 //     naming the ".par" files out of line; otherwise returns
 //   bool sentinel_seen()
 //     true on every process when any process sees "SU3LGT.bak"
+//   bool any_process(bool own)
+//     true on every process when own is true on any
 //   std::vector<int64_t> gather_all(std::initializer_list<int64_t> own)
 //     every process's values, rank after rank, on every process
 // Communicates (all-gather), collective over MPI_COMM_WORLD.
@@ -116,6 +120,7 @@ std::string damage_reason(Fault fault, int64_t irpt) {
     case Fault::link: return "a link that is not an SU(3) matrix";
     case Fault::header: return "no whole header record";
     case Fault::record: return fmt_field("('no whole record of the last finished repetition ',I0)", irpt);
+    case Fault::foreign: return "a record of another run";
   }
   return {};
 }
@@ -128,15 +133,18 @@ void tevak_status_recover(int32_t iunit, int32_t my_id) {
   int n_proc = 0;
   MPI_Comm_size(MPI_COMM_WORLD, &n_proc);
   if (n_proc != mstot) return;
-  bool present = false;
-  int32_t irpt = 0;
-  stop_if_damaged(par_state(iunit, my_id, present, irpt), my_id);
+  const ParState par = par_state(iunit, my_id);
+  stop_if_damaged(par.damage, my_id);
+  // The files of a run with other build parameters are not this build's to
+  // repair: the continuation check stops the start, naming the parameters
+  // that differ, and they stay as they are for the build that wrote them.
+  if (any_process(par.foreign)) return;
   // A commit never leaves the processes further apart: each prepared before any committed.
-  const Finished pars{gather_all({present, irpt})};
+  const Finished pars{gather_all({par.present, par.irpt})};
   stop_if_out_of_line(pars, 1, my_id);
   int64_t irpt_max = 0;
   for (size_t r = 0; r < pars.size(); ++r) irpt_max = std::max(irpt_max, pars.irpt(r));
-  const StatusPlan plan = status_plan(iunit, my_id, irpt, static_cast<int32_t>(irpt_max));
+  const StatusPlan plan = status_plan(iunit, my_id, par.irpt, static_cast<int32_t>(irpt_max));
   stop_if_damaged(plan.damage, my_id);
   stop_if_out_of_line(Finished{gather_all({plan.lpar, plan.irpt})}, 0, my_id);
   status_recover_local(iunit, my_id, plan);
@@ -145,17 +153,20 @@ void tevak_status_recover(int32_t iunit, int32_t my_id) {
 void stop_if_damaged(const Damage& own, int32_t my_id) {
   const std::vector<int64_t> all =
       gather_all({static_cast<int64_t>(own.file), static_cast<int64_t>(own.fault), own.irpt});
-  bool any = false;
+  bool any = false, damaged = false;
   for (size_t r = 0; 3 * r < all.size(); ++r) {
     const RunFile file = static_cast<RunFile>(all[3 * r]);
     if (file == RunFile::none) continue;
+    const Fault fault = static_cast<Fault>(all[3 * r + 1]);
     any = true;
+    damaged = damaged || fault != Fault::foreign;
     if (my_id == 0)
       write_fmt(iuo, "(' ',A,' ',A,': ',A,', the run cannot continue.')",
                 {file == RunFile::data ? "Data file" : "Status file", damaged_name(static_cast<int32_t>(r), file),
-                 damage_reason(static_cast<Fault>(all[3 * r + 1]), all[3 * r + 2])});
+                 damage_reason(fault, all[3 * r + 2])});
   }
-  if (any) stop_together("tevak_2mpib: damaged files, nothing changed.");
+  if (damaged) stop_together("tevak_2mpib: damaged files, nothing changed.");
+  if (any) stop_together("tevak_2mpib: files of another run, nothing changed.");
 }
 
 void tevak_start_agree(bool lerror, bool lcont, int32_t irpt, int32_t my_id) {
@@ -184,8 +195,12 @@ void tevak_start_agree(bool lerror, bool lcont, int32_t irpt, int32_t my_id) {
 
 bool sentinel_seen() {
   // A file system's cache can show the file to some processes only.
-  for (int64_t seen : gather_all({file_exists("SU3LGT.bak")}))
-    if (seen != 0) return true;
+  return any_process(file_exists("SU3LGT.bak"));
+}
+
+bool any_process(bool own) {
+  for (int64_t v : gather_all({own}))
+    if (v != 0) return true;
   return false;
 }
 

@@ -46,7 +46,9 @@ int64_t file_size(int unit, const std::string& fname);
 void truncate_file(int unit, const std::string& fname, int64_t length);
 
 enum class RunFile : int32_t { none, par, par_new, ran, ran_new, asu3, asu3_new, data };
-enum class Fault : int32_t { not_whole, range, missing, state, link, header, record };
+// foreign: a whole record of a run with other build parameters, found where
+// only this run's record can stand.
+enum class Fault : int32_t { not_whole, range, missing, state, link, header, record, foreign };
 struct Damage {
   RunFile file = RunFile::none;
   Fault fault = Fault::not_whole;

@@ -15,15 +15,17 @@
 //     renames the prepared ".par" into place (the commit point), then the others
 //   void tevakw_discard(int32_t iunit, int32_t my_id)
 //     removes prepared files, the ".par" last
-//   Damage par_state(int32_t iunit, int32_t my_id, bool& present, int32_t& irpt)
-//     the ".par" in place: whether it exists and the repetition it records (0
-//     without one); damage when it is not one whole record or records a
-//     repetition outside 0..nrpt
+//   ParState par_state(int32_t iunit, int32_t my_id)
+//     the ".par" in place: whether it exists, whether it is a record of
+//     another run (build parameters that the continuation check rejects) and
+//     the repetition it records (0 without one); damage when it is not one
+//     whole record, or is this run's and records a repetition outside 0..nrpt
 //   StatusPlan status_plan(int32_t iunit, int32_t my_id, int32_t irpt_par, int32_t irpt_max)
 //     how to finish or undo a rewrite that a crash interrupted, decided from
-//     the repetitions that the ".par" in place (irpt_par) and its temporary
-//     record and from the largest committed repetition of all processes
-//     (irpt_max); reads only. Its damage names the first file found damaged
+//     the repetitions that the ".par" in place (irpt_par, which must be of
+//     this run when it exists) and its temporary record and from the largest
+//     committed repetition of all processes (irpt_max); reads only. Its
+//     damage names the first file found damaged
 //     among those the plan installs and, when the run would continue, the
 //     generator state, configuration and data file it would continue from
 //     (links are read into U1 and U2 for their check)
@@ -43,7 +45,7 @@
 // ".par" of its repetition, or after that one became the ".par" in place.
 #include "run/status.h"
 
-#include <bit>
+#include <vector>
 
 #include "base/constants.h"
 #include "base/ranmar.h"
@@ -86,18 +88,32 @@ void write_asu3(int32_t unit, const std::string& fname) {
               {{tevak.U1.data(), sizeof tevak.U1}, {tevak.U2.data(), sizeof tevak.U2}});
 }
 
-// The record this build writes, but for irpt.
-ParRecord build_par() {
-  return {nd, nlx, nlx, nlx, nlx, nlat, ndmpi, mpifactor, beta0, beta1, nreq, nequi, nrpt, nsw, nmeas, 0};
+// The message formats of the continuation check's parameter tests that the
+// record fails, in the check's order; none for a record of this build's run.
+std::vector<const char*> par_mismatches(const ParRecord& r) {
+  std::vector<const char*> failed;
+  if (r.nd != nd || r.nl1 != nlx || r.nl2 != nlx || r.nl3 != nlx || r.nl4 != nlx)
+    failed.push_back("(/,'nd nl1 nl2 nl3 nl4: NOT MATCH! ',/)");
+  if (r.nlat != nlat || r.ndmpi != ndmpi || r.mpifactor != mpifactor)
+    failed.push_back("(/,'nlat ndmpi mpifactor: NOT MATCH! ',/)");
+  // Exact comparison: a value that differs in its last bit, or is not a number, fails.
+  if (!(r.beta0 == beta0 && r.beta1 == beta1)) failed.push_back("(/,'beta0 beta1: NOT MATCH! ',/)");
+  if (r.nreq != nreq || r.nequi != nequi || r.nrpt != nrpt || r.nsw != nsw || r.nmeas != nmeas)
+    failed.push_back("(/,'nreq nequi nrpt nsw nmeas: NOT MATCH! ',/)");
+  return failed;
 }
 
-// Whether two records come from runs with the same parameters, bit for bit.
-bool same_run(const ParRecord& a, const ParRecord& b) {
-  return a.nd == b.nd && a.nl1 == b.nl1 && a.nl2 == b.nl2 && a.nl3 == b.nl3 && a.nl4 == b.nl4 &&
-         a.nlat == b.nlat && a.ndmpi == b.ndmpi && a.mpifactor == b.mpifactor &&
-         std::bit_cast<uint64_t>(a.beta0) == std::bit_cast<uint64_t>(b.beta0) &&
-         std::bit_cast<uint64_t>(a.beta1) == std::bit_cast<uint64_t>(b.beta1) && a.nreq == b.nreq &&
-         a.nequi == b.nequi && a.nrpt == b.nrpt && a.nsw == b.nsw && a.nmeas == b.nmeas;
+// What a ".par" file holds: not one whole record, a whole record of a run
+// with other build parameters, or a record of this build's run.
+enum class ParKind { torn, foreign, own };
+
+ParKind par_kind(int32_t unit, const std::string& fname, int32_t& irpt) {
+  irpt = 0;
+  if (!rec_whole(unit, fname, par_payload)) return ParKind::torn;
+  ParRecord r;
+  read_par(unit, fname, r);
+  irpt = r.irpt;
+  return par_mismatches(r).empty() ? ParKind::own : ParKind::foreign;
 }
 
 // Moves a prepared file into place when there is one.
@@ -112,16 +128,6 @@ void install_both(int32_t unit, const StatusNames& f) {
   bool moved = install(unit, f.ran);
   moved = install(unit, f.asu3) || moved;
   if (moved) fsync_dir();
-}
-
-// The repetition that a whole ".par" record of the run ref describes; false
-// for a torn or foreign record.
-bool par_of_run(int32_t unit, const std::string& fname, const ParRecord& ref, int32_t& irpt) {
-  if (!rec_whole(unit, fname, par_payload)) return false;
-  ParRecord r;
-  read_par(unit, fname, r);
-  irpt = r.irpt;
-  return same_run(r, ref);
 }
 
 Damage ran_damage(int32_t unit, const std::string& fname, RunFile which) {
@@ -211,17 +217,25 @@ void tevakw_discard(int32_t iunit, int32_t my_id) {
   fsync_dir();
 }
 
-Damage par_state(int32_t iunit, int32_t my_id, bool& present, int32_t& irpt) {
+ParState par_state(int32_t iunit, int32_t my_id) {
   const std::string fname = status_names(my_id).par;
-  present = file_exists(fname);
-  irpt = 0;
-  if (!present) return {};
-  if (!rec_whole(iunit, fname, par_payload)) return {RunFile::par, Fault::not_whole};
-  ParRecord r;
-  read_par(iunit, fname, r);
-  if (r.irpt < 0 || r.irpt > nrpt) return {RunFile::par, Fault::range, r.irpt};
-  irpt = r.irpt;
-  return {};
+  ParState st;
+  st.present = file_exists(fname);
+  if (!st.present) return st;
+  // Another run's repetitions are not this build's to judge; the continuation
+  // check names the parameters that differ.
+  switch (par_kind(iunit, fname, st.irpt)) {
+    case ParKind::torn:
+      st.damage = {RunFile::par, Fault::not_whole};
+      break;
+    case ParKind::foreign:
+      st.foreign = true;
+      break;
+    case ParKind::own:
+      if (st.irpt < 0 || st.irpt > nrpt) st.damage = {RunFile::par, Fault::range, st.irpt};
+      break;
+  }
+  return st;
 }
 
 // The plan from what the files record: P = irpt_par, the repetition of the
@@ -235,23 +249,23 @@ Damage par_state(int32_t iunit, int32_t my_id, bool& present, int32_t& irpt) {
 //   N = M              commit                        -
 //   N = P              -                             commit (the old name outlived the rename)
 //   other N            nothing (disagree)            discard: stale, or committed nowhere
-//   torn or foreign    damage: the commit is lost    discard: committed nowhere
+//   torn               damage: the commit is lost    discard: committed nowhere
+//   of another run     damage, named as such         discard: committed nowhere
 StatusPlan status_plan(int32_t iunit, int32_t my_id, int32_t irpt_par, int32_t irpt_max) {
   const StatusNames f = status_names(my_id);
   StatusPlan plan;
   plan.irpt = irpt_par;
   plan.lpar = file_exists(f.par);
-  ParRecord ref = build_par();
-  if (plan.lpar) read_par(iunit, f.par, ref);
   const std::string par_tmp = temp_name(f.par);
   if (file_exists(par_tmp)) {
     int32_t n = 0;
-    const bool whole = par_of_run(iunit, par_tmp, ref, n);
+    const ParKind kind = par_kind(iunit, par_tmp, n);
     if (irpt_par < irpt_max) {
-      if (!whole) plan.damage = {RunFile::par_new, Fault::not_whole};
-      if (whole && n == irpt_max) plan.action = Recovery::commit;
+      if (kind == ParKind::torn) plan.damage = {RunFile::par_new, Fault::not_whole};
+      if (kind == ParKind::foreign) plan.damage = {RunFile::par_new, Fault::foreign};
+      if (kind == ParKind::own && n == irpt_max) plan.action = Recovery::commit;
     } else {
-      plan.action = whole && n == irpt_par ? Recovery::commit : Recovery::discard;
+      plan.action = kind == ParKind::own && n == irpt_par ? Recovery::commit : Recovery::discard;
     }
     if (plan.action == Recovery::commit) {
       plan.irpt = n;
@@ -263,7 +277,7 @@ StatusPlan status_plan(int32_t iunit, int32_t my_id, int32_t irpt_par, int32_t i
   if (plan.damage.file == RunFile::none) plan.damage = temps_damage(iunit, f, plan, irpt_par);
   // A start that the continuation check stops reads nothing more; its own
   // lines say why.
-  const bool continues = plan.irpt >= 1 && plan.irpt < nrpt && same_run(ref, build_par());
+  const bool continues = plan.irpt >= 1 && plan.irpt < nrpt;
   if (plan.damage.file == RunFile::none && continues) plan.damage = in_place_damage(iunit, my_id, f, plan);
   return plan;
 }
@@ -294,24 +308,9 @@ void read_par(int32_t iunit, const std::string& fname, ParRecord& r) {
 bool tevak_contcheck(int32_t iunit, int32_t my_id, int32_t& irpt) {
   ParRecord r;
   read_par(iunit, status_names(my_id).par, r);
-  bool lerror = false;
-  if (r.nd != nd || r.nl1 != nlx || r.nl2 != nlx || r.nl3 != nlx || r.nl4 != nlx) {
-    lerror = true;
-    report_mismatch(my_id, "(/,'nd nl1 nl2 nl3 nl4: NOT MATCH! ',/)");
-  }
-  if (r.nlat != nlat || r.ndmpi != ndmpi || r.mpifactor != mpifactor) {
-    lerror = true;
-    report_mismatch(my_id, "(/,'nlat ndmpi mpifactor: NOT MATCH! ',/)");
-  }
-  // Exact comparison: a value that differs in its last bit, or is not a number, fails.
-  if (!(r.beta0 == beta0 && r.beta1 == beta1)) {
-    lerror = true;
-    report_mismatch(my_id, "(/,'beta0 beta1: NOT MATCH! ',/)");
-  }
-  if (r.nreq != nreq || r.nequi != nequi || r.nrpt != nrpt || r.nsw != nsw || r.nmeas != nmeas) {
-    lerror = true;
-    report_mismatch(my_id, "(/,'nreq nequi nrpt nsw nmeas: NOT MATCH! ',/)");
-  }
+  const std::vector<const char*> failed = par_mismatches(r);
+  bool lerror = !failed.empty();
+  for (const char* format : failed) report_mismatch(my_id, format);
   if (r.irpt == nrpt) {
     lerror = true;
     report_mismatch(my_id, "(/,'Runs finished, no more to continue.',/)");

@@ -15,15 +15,17 @@
 //     renames the prepared ".par" into place (the commit point), then the others
 //   void tevakw_discard(int32_t iunit, int32_t my_id)
 //     removes prepared files, the ".par" last
-//   Damage par_state(int32_t iunit, int32_t my_id, bool& present, int32_t& irpt)
-//     the ".par" in place: whether it exists and the repetition it records (0
-//     without one); damage when it is not one whole record or records a
-//     repetition outside 0..nrpt
+//   ParState par_state(int32_t iunit, int32_t my_id)
+//     the ".par" in place: whether it exists, whether it is a record of
+//     another run (build parameters that the continuation check rejects) and
+//     the repetition it records (0 without one); damage when it is not one
+//     whole record, or is this run's and records a repetition outside 0..nrpt
 //   StatusPlan status_plan(int32_t iunit, int32_t my_id, int32_t irpt_par, int32_t irpt_max)
 //     how to finish or undo a rewrite that a crash interrupted, decided from
-//     the repetitions that the ".par" in place (irpt_par) and its temporary
-//     record and from the largest committed repetition of all processes
-//     (irpt_max); reads only. Its damage names the first file found damaged
+//     the repetitions that the ".par" in place (irpt_par, which must be of
+//     this run when it exists) and its temporary record and from the largest
+//     committed repetition of all processes (irpt_max); reads only. Its
+//     damage names the first file found damaged
 //     among those the plan installs and, when the run would continue, the
 //     generator state, configuration and data file it would continue from
 //     (links are read into U1 and U2 for their check)
@@ -64,7 +66,14 @@ struct StatusPlan {
   Damage damage;
 };
 
-Damage par_state(int32_t iunit, int32_t my_id, bool& present, int32_t& irpt);
+struct ParState {
+  bool present = false;  // a ".par" in place
+  bool foreign = false;  // a whole record of a run with other build parameters
+  int32_t irpt = 0;      // the repetition it records
+  Damage damage;
+};
+
+ParState par_state(int32_t iunit, int32_t my_id);
 StatusPlan status_plan(int32_t iunit, int32_t my_id, int32_t irpt_par, int32_t irpt_max);
 void status_recover_local(int32_t iunit, int32_t my_id, const StatusPlan& plan);
 void read_par(int32_t iunit, const std::string& fname, ParRecord& r);

@@ -16,8 +16,10 @@ Cases:
             files (retried until some .par files record one repetition more
             than others or temporaries are left)
   finished  a start after all repetitions stops with the two finishing lines
-  beta1     a .par whose beta1 differs in its last bit stops with its message
-            (on every process, and on one process only)
+  mismatch  .par records of another run stop with the continuation check's
+            lines and change no file: beta1 differing in its last bit (on
+            every process, and on one process only), finished runs of builds
+            with one repetition more and one less
   bak       "SU3LGT.bak" stops a fresh and a continued start
   np27      27 processes stop with "n_proc.ne.2*msmpi" and touch no file
   faults    processes that disagree end together: a missing .par, a missing
@@ -147,12 +149,14 @@ def par_irpt(path):
     return struct.unpack_from("<i", b, 72)[0] if len(b) == PAR_BYTES else 0
 
 
-def set_par(path, irpt=None, beta1=None):
+PAR_FIELD = {"beta1": 9, "nrpt": 12, "irpt": 15}
+
+
+def set_par(path, **fields):
+    """Rewrites a .par record with the fields given by name changed."""
     f = list(par_fields(path))
-    if irpt is not None:
-        f[15] = irpt
-    if beta1 is not None:
-        f[9] = beta1
+    for name, v in fields.items():
+        f[PAR_FIELD[name]] = v
     payload = struct.pack("<8i2d6i", *f)
     open(path, "wb").write(struct.pack("<i", 72) + payload + struct.pack("<i", 72))
 
@@ -481,22 +485,32 @@ def case_finished():
     check(after == before, "finished: files changed")
 
 
-def case_beta1():
-    for name, ranks, extra in (("beta1_all", range(NPROC), []),
-                               ("beta1_one", [5], ["", "Continuation check failed on some processes only, ranks:",
-                                                   I(4, 5)])):
+def case_mismatch():
+    bits = struct.unpack("<q", struct.pack("<d", BETA1))[0] ^ 1
+    beta1_next = struct.unpack("<d", struct.pack("<q", bits))[0]
+    beta_lines = ["", "beta0 beta1: NOT MATCH! ", ""]
+    lengths_lines = ["", "nreq nequi nrpt nsw nmeas: NOT MATCH! ", ""]
+    # name, ranks whose record is changed, the change, the lines expected before the lerror line
+    rows = (
+        ("beta1_all", range(NPROC), dict(beta1=beta1_next), beta_lines),
+        ("beta1_one", [5], dict(beta1=beta1_next),
+         ["", "Continuation check failed on some processes only, ranks:", I(4, 5)]),
+        # finished runs of builds with one repetition more and one less than this one
+        ("longer_run", range(NPROC), dict(nrpt=NRPT + 1, irpt=NRPT + 1), lengths_lines),
+        ("shorter_run", range(NPROC), dict(nrpt=NRPT - 1, irpt=NRPT - 1), lengths_lines),
+    )
+    for name, ranks, change, lines in rows:
         d = fresh_dir(name, REF)
         for r in range(NPROC):
             path = os.path.join(d, stem(r) + ".par")
-            bits = struct.unpack("<q", struct.pack("<d", BETA1))[0] ^ 1
-            set_par(path, irpt=NRPT - 1,
-                    beta1=struct.unpack("<d", struct.pack("<q", bits))[0] if r in ranks else None)
+            set_par(path, **{"irpt": NRPT - 1, **(change if r in ranks else {})})
+        before = files_at_rest(d)
         p = launch(d)
         check(p.returncode == 1, f"{name}: exit status {p.returncode}, expected 1")
-        own = ["", "beta0 beta1: NOT MATCH! ", ""] if 0 in ranks else []
-        rest = expect_lines(console_lines(p), banner() + own + extra + LERROR, name)
+        rest = expect_lines(console_lines(p), banner() + lines + LERROR, name)
         check(rest == [], f"{name}: unexpected lines {rest!r}")
         check(stop_texts(p.stderr, "tevak_2init_mpi: lerror.") == NPROC, f"{name}: stop texts")
+        check(files_at_rest(d) == before, f"{name}: files changed")
 
 
 def case_bak():
@@ -729,6 +743,12 @@ def case_damaged():
         for ext in exts:
             os.replace(status(d, r, ext + ".new"), status(d, r, ext))
 
+    def drop_partial(d):
+        """Leaves temporaries only on the processes that hold all three."""
+        for r, t in temps.items():
+            for ext in t if len(t) < 3 else []:
+                os.remove(status(d, r, ext + ".new"))
+
     def fresh_par_new(d, r):
         for ext in ("par", "ran", "asu3"):
             if os.path.exists(status(d, r, ext + ".new")):
@@ -765,17 +785,27 @@ def case_damaged():
         ("zeroed temporary .par beside another process's commit",
          lambda d: (commit(d, a, ["par", "ran", "asu3"]), open(status(d, b, "par.new"), "wb").write(bytes(PAR_BYTES))),
          stem(b) + ".par.new"),
+        # files of another run are the continuation check's, not damage
+        ("a .par of another run", lambda d: set_par(status(d, 0, "par"), nrpt=NRPT + 1),
+         "nreq nequi nrpt nsw nmeas: NOT MATCH! ", "tevak_2init_mpi: lerror."),
+        ("temporary .par of another run beside another process's commit",
+         lambda d: (drop_partial(d), commit(d, a, ["par", "ran", "asu3"]),
+                    set_par(status(d, b, "par.new"), nrpt=NRPT + 1)),
+         stem(b) + ".par.new: a record of another run", "tevak_2mpib: files of another run, nothing changed."),
         # 3: the committed record is never cut
         ("damaged length word of the committed record", lambda d: patch(data(d, 9), rec2, b"\x07"), data_file(9)),
         ("zeroed data file header", lambda d: patch(data(d, 9), 0, bytes(HEADER_BYTES)), data_file(9)),
         # 5: processes that disagree are named
-        ("a .par one repetition behind", lambda d: set_par(status(d, 17, "par"), irpt=NRPT - 2), stem(17) + ".par"),
+        ("a .par one repetition behind", lambda d: set_par(status(d, 17, "par"), irpt=NRPT - 2), stem(17) + ".par",
+         "tevak_2mpib: status files disagree."),
     ]
     if three is not None:
         cases.insert(2, ("damaged length word of the uncommitted record",
                          lambda d: patch(data(d, three), rec2 + RECORD_BYTES, b"\x07"), FINISH))
     failures = []
-    for what, damage, name in cases:
+    # A failing row names the file and ends every process with its stop
+    # text: the damage stop's unless the row gives another.
+    for what, damage, name, *text in cases:
         d = os.path.join(WORK, "damaged")
         shutil.rmtree(d, ignore_errors=True)
         shutil.copytree(stopped, d)
@@ -791,6 +821,8 @@ def case_damaged():
                 check(p.returncode != 0, "exit status 0")
                 named = [line for line in console_lines(p) if name in line]
                 check(named, f"{name} not named; console ends {console_lines(p)[-6:]!r}")
+                stop = text[0] if text else DAMAGED
+                check(stop_texts(p.stderr, stop) == NPROC, f"not every process stopped with {stop!r}")
                 print(f"    {named[0]}")
                 check(files_at_rest(d) == before, "files changed")
         except Failure as e:
@@ -800,7 +832,7 @@ def case_damaged():
 
 
 CASES = {"fresh": case_fresh, "continue": case_continue, "commit_kill": case_commit_kill, "finished": case_finished,
-         "beta1": case_beta1, "bak": case_bak, "np27": case_np27, "faults": case_faults,
+         "mismatch": case_mismatch, "bak": case_bak, "np27": case_np27, "faults": case_faults,
          "fsync": case_fsync, "damaged": case_damaged}
 
 if __name__ == "__main__":

@@ -354,6 +354,7 @@ TEST_F(StatusRewrite, RecoveryFromLeftoverTemporaries) {
     int32_t irpt_max;
     Outcome outcome;
     RunFile damaged = RunFile::none;
+    Fault fault = Fault::not_whole;
   };
   const Bytes nan8(8, 0xFF);
   const std::vector<Case> cases = {
@@ -373,22 +374,24 @@ TEST_F(StatusRewrite, RecoveryFromLeftoverTemporaries) {
       {"torn temporary .par though another process committed", torn_par, 2, Outcome::damaged, RunFile::par_new},
       {"temporary .par of another run though another process committed",
        [] { write_file("pid0004.par.new", par_record(2, std::nextafter(beta1, 0.0))); }, 2, Outcome::damaged,
-       RunFile::par_new},
+       RunFile::par_new, Fault::foreign},
+      {"stale temporary .par of another run", [] { write_file("pid0004.par.new", par_record(1, 6.0)); }, 1,
+       Outcome::back},
       {"commit without its .ran temporary", [] { fs::remove("pid0004.ran.new"); }, 2, Outcome::damaged,
-       RunFile::ran_new},
+       RunFile::ran_new, Fault::missing},
       {"stray .ran temporary cut short",
        [&] { committed_here(); fs::resize_file("pid0004.ran.new", 400); }, 2, Outcome::damaged, RunFile::ran_new},
       {"stray .ran temporary with an impossible generator state",
        [&] { committed_here(); change_bytes("pid0004.ran.new", 4 + 800, {98, 0, 0, 0}); }, 2, Outcome::damaged,
-       RunFile::ran_new},
+       RunFile::ran_new, Fault::state},
       {"stray .asu3 temporary with a NaN link",
        [&] { committed_here(); change_bytes("pid0004.asu3.new", 4 + 8 * 5000, nan8); }, 2, Outcome::damaged,
-       RunFile::asu3_new},
+       RunFile::asu3_new, Fault::link},
       {"committed .asu3 with an exponent bit flipped",
        [&] { no_temps_left(); change_bytes("pid0004.asu3", 4 + 8 * 100 + 7, {0x40}); }, 1, Outcome::damaged,
-       RunFile::asu3},
+       RunFile::asu3, Fault::link},
       {"committed .ran zeroed", [&] { no_temps_left(); write_file("pid0004.ran", Bytes(816, 0)); }, 1,
-       Outcome::damaged, RunFile::ran},
+       Outcome::damaged, RunFile::ran, Fault::not_whole},
   };
   const std::vector<std::string> names = {"pid0004.par", "pid0004.ran", "pid0004.asu3"};
   auto all_files = [&] {
@@ -406,11 +409,14 @@ TEST_F(StatusRewrite, RecoveryFromLeftoverTemporaries) {
     std::vector<Bytes> want = snapshot();
     for (size_t k = 0; k < names.size(); ++k)
       if (c.outcome == Outcome::forward && fs::exists(names[k] + ".new")) want[k] = read_file(names[k] + ".new");
-    bool present = false;
-    int32_t irpt_par = 0;
-    EXPECT_EQ(par_state(iunit, 4, present, irpt_par).file, RunFile::none);
+    const ParState par = par_state(iunit, 4);
+    EXPECT_EQ(par.damage.file, RunFile::none);
+    const int32_t irpt_par = par.irpt;
     const StatusPlan plan = status_plan(iunit, 4, irpt_par, c.irpt_max);
     EXPECT_EQ(plan.damage.file, c.damaged);
+    if (c.damaged != RunFile::none) {
+      EXPECT_EQ(plan.damage.fault, c.fault);
+    }
     if (c.outcome == Outcome::damaged) {
       EXPECT_EQ(all_files(), before);
       tevakw_discard(iunit, 4);
@@ -428,41 +434,55 @@ TEST_F(StatusRewrite, RecoveryFromLeftoverTemporaries) {
   }
 }
 
-// The ".par" in place as the recovery first reads it: missing, whole, or damaged
-// (torn, or a repetition the run cannot have finished).
+// The ".par" in place as the recovery first reads it: missing, whole, of
+// another run (whatever it records), or damaged (torn, or a repetition this
+// run cannot have finished).
 TEST_F(StatusRewrite, ParStateOfTheFileInPlace) {
+  // A finished run of a build with one repetition more than this one.
+  auto longer_run = [] {
+    Bytes f = par_record(nrpt + 1);
+    const int32_t n = nrpt + 1;
+    std::memcpy(&f[60], &n, 4);
+    return f;
+  };
   struct Case {
     const char* what;
     std::function<void()> leave;
     bool present;
+    bool foreign;
     int32_t irpt;
     RunFile damaged;
   };
   const std::vector<Case> cases = {
-      {"whole", [] {}, true, 1, RunFile::none},
-      {"missing", [] { fs::remove("pid0004.par"); }, false, 0, RunFile::none},
-      {"truncated", [] { fs::resize_file("pid0004.par", 40); }, true, 0, RunFile::par},
-      {"zeroed", [] { write_file("pid0004.par", Bytes(80, 0)); }, true, 0, RunFile::par},
-      {"beyond the last repetition", [] { write_file("pid0004.par", par_record(nrpt + 1)); }, true, 0, RunFile::par},
-      {"negative repetition", [] { write_file("pid0004.par", par_record(-1)); }, true, 0, RunFile::par},
+      {"whole", [] {}, true, false, 1, RunFile::none},
+      {"missing", [] { fs::remove("pid0004.par"); }, false, false, 0, RunFile::none},
+      {"truncated", [] { fs::resize_file("pid0004.par", 40); }, true, false, 0, RunFile::par},
+      {"zeroed", [] { write_file("pid0004.par", Bytes(80, 0)); }, true, false, 0, RunFile::par},
+      {"beyond the last repetition", [] { write_file("pid0004.par", par_record(nrpt + 1)); }, true, false, 0,
+       RunFile::par},
+      {"negative repetition", [] { write_file("pid0004.par", par_record(-1)); }, true, false, 0, RunFile::par},
       {"longer than one record",
        [] {
          Bytes f = par_record(1);
          f.resize(f.size() + 4);
          write_file("pid0004.par", f);
        },
-       true, 0, RunFile::par},
+       true, false, 0, RunFile::par},
+      {"another run's, beyond this run's last repetition", [&] { write_file("pid0004.par", longer_run()); }, true,
+       true, nrpt + 1, RunFile::none},
+      {"another run's, beta1 in its last bit", [] { write_file("pid0004.par", par_record(-1, std::nextafter(beta1, 0.0))); },
+       true, true, -1, RunFile::none},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     write_file("pid0004.par", committed_[0]);
     c.leave();
-    bool present = false;
-    int32_t irpt = -1;
-    EXPECT_EQ(par_state(iunit, 4, present, irpt).file, c.damaged);
-    EXPECT_EQ(present, c.present);
+    const ParState st = par_state(iunit, 4);
+    EXPECT_EQ(st.damage.file, c.damaged);
+    EXPECT_EQ(st.present, c.present);
+    EXPECT_EQ(st.foreign, c.foreign);
     if (c.damaged == RunFile::none) {
-      EXPECT_EQ(irpt, c.irpt);
+      EXPECT_EQ(st.irpt, c.irpt);
     }
   }
 }

@@ -2,7 +2,7 @@
 # with short run lengths runs them; each start is bounded by a time-out.
 if(NMEAS LESS 16)
   set(run_e2e_dir ${CMAKE_CURRENT_BINARY_DIR}/run-e2e)
-  foreach(case fresh continue commit_kill finished beta1 bak np27 faults damaged)
+  foreach(case fresh continue commit_kill finished mismatch bak np27 faults damaged)
     add_test(NAME run_${case}
              COMMAND python3 ${CMAKE_CURRENT_SOURCE_DIR}/run/e2e.py ${case}
                      $<TARGET_FILE:tevak_2mpib> ${MPIRUN54} ${run_e2e_dir}
@@ -18,6 +18,6 @@ if(NMEAS LESS 16)
                    ${NREQ} ${NEQUI} ${NRPT} ${NMEAS} ${NSW} $<TARGET_FILE:fsync_fault>)
   set_tests_properties(run_fsync PROPERTIES TIMEOUT 900 LABELS run RUN_SERIAL TRUE)
   set_tests_properties(run_fresh PROPERTIES FIXTURES_SETUP run_reference)
-  set_tests_properties(run_continue run_commit_kill run_finished run_beta1 run_bak run_faults run_damaged run_fsync
+  set_tests_properties(run_continue run_commit_kill run_finished run_mismatch run_bak run_faults run_damaged run_fsync
                        PROPERTIES FIXTURES_REQUIRED run_reference)
 endif()
