@@ -698,7 +698,13 @@ def stopped_in_rewrite():
     hold temporaries of the last. Returns the directory and, by rank, the
     temporaries each process holds."""
     done = NRPT - 1
-    prepared = lambda d: len(glob.glob(os.path.join(d, "pid*.asu3.new")))
+
+    def prepared(d):
+        """Processes holding all three temporaries: in the rewrite after the
+        last repetition, not finishing the commit of the one before."""
+        names = set(os.listdir(d))
+        return sum(1 for r in range(NPROC) if all(f"{stem(r)}.{x}.new" in names for x in ("par", "ran", "asu3")))
+
     d = interrupted_run("damaged_stopped", lambda d: par_all(d, done) and prepared(d) >= NPROC // 2,
                         lambda d: par_all(d, done), lambda d: set(last_finished(d)) == {done} and prepared(d) >= 2,
                         f"in the status rewrite after repetition {done}")
@@ -743,10 +749,10 @@ def case_damaged():
         for ext in exts:
             os.replace(status(d, r, ext + ".new"), status(d, r, ext))
 
-    def drop_partial(d):
-        """Leaves temporaries only on the processes that hold all three."""
+    def keep_temps_of(d, ranks):
+        """Removes every other process's temporaries (the kill may have torn some)."""
         for r, t in temps.items():
-            for ext in t if len(t) < 3 else []:
+            for ext in t if r not in ranks else []:
                 os.remove(status(d, r, ext + ".new"))
 
     def fresh_par_new(d, r):
@@ -789,7 +795,7 @@ def case_damaged():
         ("a .par of another run", lambda d: set_par(status(d, 0, "par"), nrpt=NRPT + 1),
          "nreq nequi nrpt nsw nmeas: NOT MATCH! ", "tevak_2init_mpi: lerror."),
         ("temporary .par of another run beside another process's commit",
-         lambda d: (drop_partial(d), commit(d, a, ["par", "ran", "asu3"]),
+         lambda d: (keep_temps_of(d, [a, b]), commit(d, a, ["par", "ran", "asu3"]),
                     set_par(status(d, b, "par.new"), nrpt=NRPT + 1)),
          stem(b) + ".par.new: a record of another run", "tevak_2mpib: files of another run, nothing changed."),
         # 3: the committed record is never cut
