@@ -749,16 +749,18 @@ def case_damaged():
         for ext in exts:
             os.replace(status(d, r, ext + ".new"), status(d, r, ext))
 
+    def drop_temps(d, r):
+        for ext in temps[r]:
+            os.remove(status(d, r, ext + ".new"))
+
     def keep_temps_of(d, ranks):
         """Removes every other process's temporaries (the kill may have torn some)."""
-        for r, t in temps.items():
-            for ext in t if r not in ranks else []:
-                os.remove(status(d, r, ext + ".new"))
+        for r in temps:
+            if r not in ranks:
+                drop_temps(d, r)
 
     def fresh_par_new(d, r):
-        for ext in ("par", "ran", "asu3"):
-            if os.path.exists(status(d, r, ext + ".new")):
-                os.remove(status(d, r, ext + ".new"))
+        drop_temps(d, r)
         open(status(d, r, "par.new"), "wb").write(garbage(PAR_BYTES))
 
     FINISH = None
